@@ -1,0 +1,11 @@
+# Warnings and sanitizers shared by every target of ours.
+add_library(lumora_build_options INTERFACE)
+target_compile_options(lumora_build_options INTERFACE -Wall -Wextra)
+if(LUMORA_WERROR)
+  target_compile_options(lumora_build_options INTERFACE -Werror)
+endif()
+if(LUMORA_SANITIZE)
+  target_compile_options(lumora_build_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(lumora_build_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_compile_definitions(lumora_build_options INTERFACE QT_USE_QSTRINGBUILDER)
