@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace core {
+
+// Data and settings files are plain text with CR LF line ends, so files from the Windows
+// program still read. They are written as UTF-8; a file that is not valid UTF-8 is read as
+// Windows-1252. LF alone is accepted too.
+
+QString decodeText(const QByteArray& bytes);
+
+// The lines of a text file, without their line ends; nullopt when it cannot be read.
+std::optional<QStringList> readTextLines(const QString& path);
+
+// Writes each line followed by CR LF. The file is replaced only once everything was
+// written, so a full disk or a crash never leaves a truncated settings file behind.
+bool writeTextLines(const QString& path, const QStringList& lines);
+
+} // namespace core
