@@ -77,8 +77,14 @@ QString mainWindowStyleSheet(const TGlobals& g, const QPalette& palette)
 {
     const Palette c{g, palette};
     const QString toolbar = vertical(c(&TGlobals::ToolbarColorStart), c(&TGlobals::ToolbarColorEnd));
-    const QString statusFace = mirrored(c(&TGlobals::ToolbarColorStart), c(&TGlobals::ToolbarColorEnd),
-                                        c(&TGlobals::ToolbarColorEnd), c(&TGlobals::ToolbarColorStart));
+    // The status bar carries text across its middle, where a full mirrored fade would reach
+    // the end colour (black by default); a third of the way keeps the text readable.
+    const QColor statusStart = resolveColor(g.ToolbarColorStart, palette);
+    const QColor statusEnd = resolveColor(g.ToolbarColorEnd, palette);
+    const QColor statusMid = QColor::fromRgbF(statusStart.redF() * 0.7f + statusEnd.redF() * 0.3f,
+                                              statusStart.greenF() * 0.7f + statusEnd.greenF() * 0.3f,
+                                              statusStart.blueF() * 0.7f + statusEnd.blueF() * 0.3f);
+    const QString statusFace = mirrored(statusStart.name(), statusMid.name(), statusMid.name(), statusStart.name());
     const QString tabFace = mirrored(c(&TGlobals::MainWindowColorStart), c(&TGlobals::MainWindowColorEnd),
                                      c(&TGlobals::MainWindowColorEnd), c(&TGlobals::MainWindowColorStart));
     const QString tabHot = mirrored(c(&TGlobals::ButtonHotColorStart), c(&TGlobals::ButtonHotColorEnd),

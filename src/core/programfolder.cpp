@@ -84,7 +84,7 @@ void DeleteTempFiles(const QString& programFolder)
 QString programPath(const QString& programFolder, const QString& relative)
 {
     QString path = QDir(programFolder).filePath(relative);
-    if (relative.endsWith('/'))
+    if (relative.endsWith('/') && !path.endsWith('/'))
         path += '/';
     return QDir::toNativeSeparators(path);
 }

@@ -1,0 +1,68 @@
+// Composition root: the process state, the application object, the splash window, the main
+// window with its dialogs, and the message loop.
+#include "core/globals.h"
+#include "shell/model/commandline.h"
+#include "shell/ui/loadform.h"
+#include "shell/ui/mainwindow.h"
+#include "uikit/prompter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// `make run` without a display: once the main window is up and painted, save a picture of
+// the screen and close the program the normal way, so the close sequence runs too.
+void takeScreenshotAndClose(shell::TLumora1* window, const QString& path)
+{
+    QTimer::singleShot(800, window, [window, path] {
+        QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        const QPixmap shot = screen->grabWindow(0);
+        if (shot.isNull() || !shot.save(path))
+            std::fprintf(stderr, "lumora: could not save the screenshot to %s\n", qPrintable(path));
+        window->close();
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The state object exists before the application object and before any form.
+    auto globals = std::make_unique<core::TGlobals>();
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Lumora");
+    QApplication::setApplicationDisplayName("Lumora");
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Pictures of 50 megapixels and more are normal for cameras today.
+    QImageReader::setAllocationLimit(0);
+
+    const shell::CommandLine commandLine = shell::parseCommandLine(QApplication::arguments().mid(1));
+    if (!commandLine.error.isEmpty()) {
+        std::fprintf(stderr, "lumora: %s\n", qPrintable(commandLine.error));
+        return 2;
+    }
+
+    auto* splash = new shell::TLoadForm1;
+    splash->showCentred();
+    QApplication::processEvents();
+
+    uikit::DialogPrompter prompter;
+    shell::TLumora1 mainWindow(*globals, commandLine, prompter);
+    mainWindow.setSplash(splash);
+    if (!commandLine.screenshotPath.isEmpty())
+        QObject::connect(&mainWindow, &shell::TLumora1::startUpFinished, &mainWindow,
+                         [&] { takeScreenshotAndClose(&mainWindow, QDir::cleanPath(commandLine.screenshotPath)); });
+    mainWindow.show();
+
+    const int code = QApplication::exec();
+    QApplication::restoreOverrideCursor();
+    return code;
+}

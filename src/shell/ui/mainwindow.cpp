@@ -1,0 +1,364 @@
+#include "shell/ui/mainwindow.h"
+
+#include "core/colorscheme.h"
+#include "core/programfolder.h"
+#include "shell/model/startup.h"
+#include "shell/ui/setconf.h"
+#include "uikit/prompter.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTimer>
+#include <QUrl>
+
+namespace shell {
+
+TLumora1::TLumora1(core::TGlobals& g, const CommandLine& commandLine, uikit::Prompter& prompter, QWidget* parent)
+    : QMainWindow(parent)
+    , m_g(g)
+    , m_commandLine(commandLine)
+    , m_prompter(prompter)
+{
+    setObjectName("Lumora1");
+    // FormCreate
+    FirstActivation = true;
+    m_g.LastFilterIndex = core::kLastFilterIndex;
+
+    PageControl1 = new QMdiArea(this);
+    PageControl1->setObjectName("PageControl1");
+    PageControl1->setViewMode(QMdiArea::TabbedView);
+    PageControl1->setTabsClosable(true);
+    PageControl1->setTabsMovable(false);
+    PageControl1->setDocumentMode(true);
+    setCentralWidget(PageControl1);
+
+    CreateMenus();
+    CreateStatusBar();
+    CreateDialogs();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TLumora1::Timer1Timer);
+}
+
+TLumora1::~TLumora1() = default;
+
+void TLumora1::CreateDialogs()
+{
+    // Every dialog is made once, here, in this order, and lives until the program ends:
+    // FindFile1, NewValue1, AddText1, AddShape1, SLSRun1, GetURL1, PrintImg1, MailAddr1,
+    // Properties1, About1, ORPrint1, BkUpRest1, CopyImg1, SetConf1, SetFolder1, QuikTips1,
+    // NewImage1, ReSize1, AddEffect1, AddFilter1, FindText1, EMail1.
+    TSetConf1::Host host;
+    host.applyColors = [this] {
+        InitColors();
+        if (m_hooks.applyTabColors)
+            m_hooks.applyTabColors();
+    };
+    host.showHelp = [this](const QString& topic) { ShowHelpTopic(topic); };
+    SetConf1 = new TSetConf1(m_g, m_prompter, host, this);
+}
+
+void TLumora1::CreateStatusBar()
+{
+    auto* bar = statusBar();
+    bar->setObjectName("StatusBar1");
+    bar->setSizeGripEnabled(true);
+    for (int i = 0; i < 5; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QString("StatusPanel%1").arg(i));
+        bar->addWidget(panel, i == 3 ? 1 : 0);
+        m_panels[size_t(i)] = panel;
+    }
+    setStatusPanelWidths({200, 100, 100, 200});
+}
+
+void TLumora1::setStatusPanelWidths(const QList<int>& widths)
+{
+    for (int i = 0; i < widths.size() && i < 5; ++i) {
+        QLabel* panel = m_panels[size_t(i)];
+        if (i == 3) {
+            // The drawing panel gives way first when the window is narrow, so the clock stays whole.
+            panel->setMinimumWidth(0);
+            panel->setMaximumWidth(widths[i]);
+            panel->setVisible(widths[i] > 0);
+        } else {
+            panel->setFixedWidth(widths[i]);
+            panel->setVisible(widths[i] > 0);
+        }
+    }
+}
+
+void TLumora1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        FormShow();
+    }
+}
+
+void TLumora1::chooseProgramFolder()
+{
+    QString folder = shell::chooseProgramFolder(m_commandLine, qEnvironmentVariable("LUMORA_PROGRAM_FOLDER"),
+                                                QCoreApplication::applicationDirPath());
+    QString reason;
+    if (!core::ensureProgramFolder(folder, &reason)) {
+        const QString fallback = core::fallbackProgramFolder();
+        m_prompter.warn(this, uikit::kAppTitle,
+                        reason + "\n\nLumora keeps its settings and temporary files in " +
+                            QDir::toNativeSeparators(fallback) + " instead.");
+        QDir().mkpath(fallback);
+        core::seedProgramFolder(folder, fallback);
+        folder = fallback;
+    }
+    m_g.ProgramFolder = QDir::toNativeSeparators(folder);
+}
+
+void TLumora1::FormShow()
+{
+    CommandLineFile = m_commandLine.CommandLineFile();
+    SearchCaption = " Lumora 4 ";
+    m_g.FindPattern = "*.JPG";
+    m_settings = core::MainFormSettings{};
+    OpenDialogFilterIndex = 0;
+    MainCaption = "Lumora 4";
+
+    chooseProgramFolder();
+    m_settings.CurrentFolder = m_g.ProgramFolder;
+    m_g.CurrentFile.clear();
+
+    core::SetDefaultColors(m_g);
+    core::SetDefaultOptions(m_g);
+    const QString readPath = core::GetPath(optionsPath(), m_g, m_settings);
+
+    m_g.CurrentFile = CommandLineFile.isEmpty() ? m_settings.StartFile : CommandLineFile;
+    m_g.PrintFileName = m_g.CurrentFile;
+
+    const QRect bounds = startupBounds(m_settings);
+    m_settings.SavedLeft = bounds.left();
+    m_settings.SavedTop = bounds.top();
+    move(bounds.topLeft());
+    resize(bounds.size());
+    setWindowTitle(MainCaption);
+
+    core::LoadColors(core::programPath(m_g.ProgramFolder, "Colors.Ini"), m_g);
+
+    if (!readPath.isEmpty())
+        OptionsFolder = QFileInfo(readPath).absolutePath();
+    else
+        core::MakePath(optionsPath(), m_g, m_settings);
+    OptionsFolder = QDir::toNativeSeparators(OptionsFolder.isEmpty() ? m_g.ProgramFolder : OptionsFolder);
+
+    core::ensureProgramFolder(m_g.ProgramFolder);
+    m_g.TempFolder = core::programPath(m_g.ProgramFolder, "Temp/");
+
+    InitVariables();
+    CreateTabForms();
+    selectTab(TabPicture);
+
+    m_settings.StartFile = resolveStartFile(m_settings.StartFile, CommandLineFile, m_g.ProgramFolder);
+    if (!m_settings.StartFile.isEmpty() && QFileInfo::exists(m_settings.StartFile))
+        OpenFile(m_settings.StartFile);
+
+    m_g.SlideShowOnFolder = false;
+    if (m_splash) {
+        m_splash->close();
+        m_splash->deleteLater();
+        m_splash = nullptr;
+    }
+    QApplication::restoreOverrideCursor();
+    Timer1Timer();
+    Timer1->start();
+    Q_EMIT startUpFinished();
+}
+
+void TLumora1::InitVariables()
+{
+    const int row = m_settings.FilterIndex;
+    FilterPattern = (row >= 0 && row <= core::kLastFilterIndex) ? core::FilterPatterns()[size_t(row)] : QString();
+    InitColors();
+    core::InitSharedFlags(m_g);
+}
+
+void TLumora1::CreateTabForms()
+{
+    const QStyle::StandardPixmap icons[TabCount] = {
+        QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogListView, QStyle::SP_MediaPlay,
+        QStyle::SP_MediaSeekForward,       QStyle::SP_DirHomeIcon,        QStyle::SP_FileIcon,
+        QStyle::SP_DriveNetIcon};
+    for (int i = 0; i < TabCount; ++i) {
+        QWidget* form = createTabForm(i, nullptr);
+        auto* sub = PageControl1->addSubWindow(form);
+        sub->setObjectName(QString("Tab%1").arg(i));
+        sub->setWindowTitle(tabFormSpec(i).caption);
+        sub->setWindowIcon(style()->standardIcon(icons[i]));
+        // A closed tab is hidden, not destroyed: the program addresses the forms for its
+        // whole run, and selecting the tab again brings it back.
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        sub->showMaximized();
+        m_tabs[size_t(i)] = sub;
+    }
+}
+
+QWidget* TLumora1::tabForm(int index) const
+{
+    if (index < 0 || index >= TabCount || !m_tabs[size_t(index)])
+        return nullptr;
+    return m_tabs[size_t(index)]->widget();
+}
+
+void TLumora1::selectTab(int index)
+{
+    if (index < 0 || index >= TabCount || !m_tabs[size_t(index)])
+        return;
+    QMdiSubWindow* sub = m_tabs[size_t(index)];
+    if (!sub->isVisible())
+        sub->showMaximized();
+    PageControl1->setActiveSubWindow(sub);
+}
+
+int TLumora1::activeTab() const
+{
+    const QMdiSubWindow* active = PageControl1->activeSubWindow();
+    for (int i = 0; i < TabCount; ++i)
+        if (m_tabs[size_t(i)] == active)
+            return i;
+    return -1;
+}
+
+void TLumora1::InitColors()
+{
+    setStyleSheet(core::mainWindowStyleSheet(m_g, QApplication::palette()));
+    const QPalette pal = QApplication::palette();
+    QLinearGradient back(0, 0, 0, 1);
+    back.setCoordinateMode(QGradient::ObjectMode);
+    back.setColorAt(0, core::resolveColor(m_g.MainWindowColorStart, pal));
+    back.setColorAt(1, core::resolveColor(m_g.MainWindowColorEnd, pal));
+    PageControl1->setBackground(back);
+}
+
+QString TLumora1::optionsPath() const
+{
+    return core::programPath(m_g.ProgramFolder, "Options.INI");
+}
+
+void TLumora1::OpenFile(const QString& path)
+{
+    m_g.CurrentFile = path;
+    FileKind = core::ClassifyExtension(core::upperExtension(path));
+    m_g.UseMciPlayer = false;
+}
+
+void TLumora1::AskSavePicture()
+{
+    if (m_prompter.askYesNo(this, uikit::kAppTitle, "Do You want to Save the Picture - " + m_g.PictureFileName + "?")) {
+        if (m_hooks.savePicture)
+            m_hooks.savePicture();
+    }
+}
+
+void TLumora1::ShowHelpTopic(const QString& topic)
+{
+    m_g.HelpTopicFile = core::programPath(m_g.ProgramFolder, "Help/" + topic);
+    if (QFileInfo::exists(m_g.HelpTopicFile))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_g.HelpTopicFile));
+    else
+        m_prompter.inform(this, uikit::kAppTitle, "The help page " + m_g.HelpTopicFile + " is not available.");
+}
+
+void TLumora1::ShowSettings(const QString& page)
+{
+    m_g.SettingsPage = page;
+    SetConf1->exec();
+}
+
+void TLumora1::Timer1Timer()
+{
+    QLabel* clock = m_panels[4];
+    clock->setText(clockText(QDateTime::currentDateTime()));
+    clock->setMinimumWidth(clock->fontMetrics().horizontalAdvance(clock->text()) + 12);
+}
+
+void TLumora1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (!FirstActivation) {
+        m_settings.SavedLeft = x();
+        m_settings.SavedTop = y();
+    }
+}
+
+bool TLumora1::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QMainWindow::event(event);
+}
+
+void TLumora1::FormActivate()
+{
+    if (FirstActivation) {
+        FirstActivation = false;
+        InitColors();
+    }
+}
+
+void TLumora1::ExitProgram1Click()
+{
+    close();
+}
+
+void TLumora1::closeEvent(QCloseEvent* event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        FormCloseQuery();
+        FormClose();
+    }
+    // The close is never refused.
+    event->accept();
+}
+
+void TLumora1::FormCloseQuery()
+{
+    if (m_g.PictureModified)
+        AskSavePicture();
+    m_g.SlideShowAutoAdd = false;
+    m_g.OrganizerAutoAdd = false;
+    m_g.DistributeAutoAdd = false;
+    for (QMdiSubWindow* sub : PageControl1->subWindowList())
+        sub->close();
+    core::DeleteTempFiles(m_g.ProgramFolder);
+}
+
+void TLumora1::FormClose()
+{
+    if (m_g.OrganizerModified && m_hooks.saveOrganizer)
+        m_hooks.saveOrganizer();
+    if (m_g.InternetFormOpen && m_hooks.saveInternetList)
+        m_hooks.saveInternetList();
+    const QRect frame = isMaximized() || isMinimized() ? normalGeometry() : QRect(pos(), size());
+    m_settings.SavedLeft = frame.left();
+    m_settings.SavedTop = frame.top();
+    m_settings.SavedHeight = frame.height();
+    m_settings.SavedWidth = frame.width();
+    Timer1->stop();
+    if (!core::MakePath(optionsPath(), m_g, m_settings))
+        m_prompter.warn(this, uikit::kAppTitle,
+                        "The settings could not be saved to " + optionsPath() + ".");
+    core::DeleteTempFiles(m_g.ProgramFolder);
+}
+
+} // namespace shell

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "uikit/prompter.h"
+
+#include <QStringList>
+#include <deque>
+
+// Answers the program's questions from a script and records everything it was shown,
+// so that no modal box is ever left open in a test.
+class ScriptedPrompter : public uikit::Prompter
+{
+public:
+    bool askYesNo(QWidget*, const QString& caption, const QString& text) override
+    {
+        questions << caption + "|" + text;
+        if (answers.empty())
+            return false;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void inform(QWidget*, const QString& caption, const QString& text) override { notices << caption + "|" + text; }
+    void warn(QWidget*, const QString& caption, const QString& text) override { warnings << caption + "|" + text; }
+    std::optional<QColor> pickColor(QWidget*, const QColor& initial) override
+    {
+        pickerInitial << initial;
+        return nextColor;
+    }
+
+    std::deque<bool> answers;
+    QStringList questions, notices, warnings;
+    QList<QColor> pickerInitial;
+    std::optional<QColor> nextColor;
+};
