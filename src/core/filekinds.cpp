@@ -8,16 +8,16 @@ const std::array<QString, kPictureExtLast + 1>& PictureExtensions()
 {
     static const std::array<QString, kPictureExtLast + 1> list = {
         "JPG", "JPE", "JPEG", "CMP", "TIFF", "TIF", "MPT", "BMP", "ICO", "CUR", "PCX", "DCX", "PCD",
-        "FPX", "AWD", "WMF", "EMF", "FAX", "XPM", "IFF", "PBM", "CUT", "PSD", "PNG", "TGA", "EPS",
-        "JBG", "RAS", "WPG", "PCT", "CLP", "XWD", "FLC", "ANI", "SGI", "ICA", "CAL", "MAC", "IMG",
-        "MSP", "GIF", "ABC", "AFP", "CRW", "XBM", "FIT", "PTK", "SCT", "SFF", "SMP", "WFX", "RAW"};
+        "FPX", "AWD", "WMF",  "EMF", "FAX",  "XPM", "IFF", "PBM", "CUT", "PSD", "PNG", "TGA", "EPS",
+        "JBG", "RAS", "WPG",  "PCT", "CLP",  "XWD", "FLC", "ANI", "SGI", "ICA", "CAL", "MAC", "IMG",
+        "MSP", "GIF", "ABC",  "AFP", "CRW",  "XBM", "FIT", "PTK", "SCT", "SFF", "SMP", "WFX", "RAW"};
     return list;
 }
 
 const std::array<QString, kMediaExtLast + 1>& MediaExtensions()
 {
     static const std::array<QString, kMediaExtLast + 1> list = {
-        "WAV", "SND", "AU",  "AIF", "AIFC", "AIFF", "MID", "RMI", "MP3", "M3U", "AVI", "MPG", "MPEG",
+        "WAV", "SND", "AU",  "AIF", "AIFC", "AIFF", "MID", "RMI", "MP3", "M3U", "AVI",  "MPG", "MPEG",
         "MOV", "ASX", "ASF", "QT",  "WMA",  "WMV",  "MPE", "M1V", "MP2", "CDA", "DIVX", "VOB"};
     return list;
 }
@@ -25,7 +25,7 @@ const std::array<QString, kMediaExtLast + 1>& MediaExtensions()
 const std::array<QString, kDocumentExtLast + 1>& DocumentExtensions()
 {
     static const std::array<QString, kDocumentExtLast + 1> list = {
-        "TXT", "RTF", "INI", "LOG", "BAT", "BAK",  "DOS", "SYS", "WRI", "LST", "URL", "MSG",
+        "TXT", "RTF", "INI", "LOG", "BAT",  "BAK",  "DOS",   "SYS", "WRI", "LST", "URL", "MSG",
         "WPS", "DOC", "WDB", "HTM", "HTML", "SHTM", "SHTML", "ASP", "PHP", "PDF", "DAT"};
     return list;
 }

@@ -26,8 +26,8 @@ bool ensureProgramFolder(const QString& folder, QString* reason)
     for (const QString& sub : programSubfolders()) {
         if (!dir.exists(sub) && !dir.mkdir(sub)) {
             if (reason)
-                *reason = QString("The folder %1 could not be created.")
-                              .arg(QDir::toNativeSeparators(dir.filePath(sub)));
+                *reason =
+                    QString("The folder %1 could not be created.").arg(QDir::toNativeSeparators(dir.filePath(sub)));
             return false;
         }
     }

@@ -8,19 +8,32 @@ namespace core {
 namespace {
 
 constexpr TColor TGlobals::*kColorFields[kColorsLineCount] = {
-    &TGlobals::MainWindowColorStart,   &TGlobals::MainWindowColorEnd,
-    &TGlobals::MainWindowTextColor,    &TGlobals::ToolbarColorStart,
-    &TGlobals::ToolbarColorEnd,        &TGlobals::ToolbarTextColor,
-    &TGlobals::ListBoxColor,           &TGlobals::ListBoxTextColor,
-    &TGlobals::EntryFieldColor,        &TGlobals::EntryFieldTextColor,
-    &TGlobals::DisplayFieldColor,      &TGlobals::DisplayFieldTextColor,
-    &TGlobals::ThumbnailColor,         &TGlobals::ThumbnailTextColor,
-    &TGlobals::ThumbnailSelectedColor, &TGlobals::ThumbnailSelectedTextColor,
-    &TGlobals::SelectionWindowColorStart, &TGlobals::SelectionWindowColorEnd,
-    &TGlobals::SelectionWindowTextColor,  &TGlobals::QuickTipsColorStart,
-    &TGlobals::QuickTipsColorEnd,      &TGlobals::QuickTipsTextColor,
-    &TGlobals::PictureBackgroundColor, &TGlobals::ButtonColorStart,
-    &TGlobals::ButtonColorEnd,         &TGlobals::ButtonTextColor,
+    &TGlobals::MainWindowColorStart,
+    &TGlobals::MainWindowColorEnd,
+    &TGlobals::MainWindowTextColor,
+    &TGlobals::ToolbarColorStart,
+    &TGlobals::ToolbarColorEnd,
+    &TGlobals::ToolbarTextColor,
+    &TGlobals::ListBoxColor,
+    &TGlobals::ListBoxTextColor,
+    &TGlobals::EntryFieldColor,
+    &TGlobals::EntryFieldTextColor,
+    &TGlobals::DisplayFieldColor,
+    &TGlobals::DisplayFieldTextColor,
+    &TGlobals::ThumbnailColor,
+    &TGlobals::ThumbnailTextColor,
+    &TGlobals::ThumbnailSelectedColor,
+    &TGlobals::ThumbnailSelectedTextColor,
+    &TGlobals::SelectionWindowColorStart,
+    &TGlobals::SelectionWindowColorEnd,
+    &TGlobals::SelectionWindowTextColor,
+    &TGlobals::QuickTipsColorStart,
+    &TGlobals::QuickTipsColorEnd,
+    &TGlobals::QuickTipsTextColor,
+    &TGlobals::PictureBackgroundColor,
+    &TGlobals::ButtonColorStart,
+    &TGlobals::ButtonColorEnd,
+    &TGlobals::ButtonTextColor,
 };
 
 QString boolText(bool b)
@@ -40,8 +53,7 @@ class OptionsReader
 public:
     explicit OptionsReader(const QStringList& lines)
         : m_lines(lines)
-    {
-    }
+    {}
 
     bool string(QString& out)
     {

@@ -9,7 +9,8 @@ namespace {
 
 QColor blend(const QColor& a, const QColor& b, double t)
 {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
                             float(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
@@ -27,7 +28,8 @@ void fill(QPainter& p, const QRect& r, const QColor& from, const QColor& to, int
     for (int i = 0; i < steps; ++i) {
         const int y0 = r.top() + r.height() * i / steps;
         const int y1 = r.top() + r.height() * (i + 1) / steps;
-        p.fillRect(QRect(r.left(), y0, r.width(), y1 - y0), blend(from, to, steps == 1 ? 0.0 : double(i) / (steps - 1)));
+        p.fillRect(QRect(r.left(), y0, r.width(), y1 - y0),
+                   blend(from, to, steps == 1 ? 0.0 : double(i) / (steps - 1)));
     }
 }
 

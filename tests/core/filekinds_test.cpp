@@ -12,11 +12,11 @@ TEST(ClassifyExtension, SortsExtensionsIntoKinds)
         const char* ext;
         Kind kind;
     } const cases[] = {
-        {".JPG", Picture},  {".TIFF", Picture},   {".RAW", Picture},     {".WMA", Video},   {".CDA", Video},
-        {".WAV", Audio},    {".M3U", Audio},      {".AVI", Video},       {".VOB", Video},   {".DAT", Document},
-        {".TXT", Document}, {".WPS", Document},   {".HTM", WebDocument}, {".DOC", WebDocument},
-        {".PDF", WebDocument}, {".ZIP", Other},   {".DIC", Other},       {".COM", Other},
-        {".jpg", Other},    {"JPG", Other},       {"", Other},           {".", Other},
+        {".JPG", Picture},  {".TIFF", Picture}, {".RAW", Picture},     {".WMA", Video},       {".CDA", Video},
+        {".WAV", Audio},    {".M3U", Audio},    {".AVI", Video},       {".VOB", Video},       {".DAT", Document},
+        {".TXT", Document}, {".WPS", Document}, {".HTM", WebDocument}, {".DOC", WebDocument}, {".PDF", WebDocument},
+        {".ZIP", Other},    {".DIC", Other},    {".COM", Other},       {".jpg", Other},       {"JPG", Other},
+        {"", Other},        {".", Other},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ext);
@@ -61,7 +61,8 @@ TEST(FilterTable, DialogFilterStringsForTheThreeUses)
     EXPECT_EQ(copy.count('|'), 2 * 37);
 
     EXPECT_EQ(dialogFilterString(DialogFilterUse::MailAttachments, 37), open + "|");
-    EXPECT_EQ(dialogFilterString(DialogFilterUse::MailAttachments, 0), "JPEG and LEAD Compressed (JPG and CMP)|*.JPG;*.JPE;*.JPEG;*.CMP|");
+    EXPECT_EQ(dialogFilterString(DialogFilterUse::MailAttachments, 0),
+              "JPEG and LEAD Compressed (JPG and CMP)|*.JPG;*.JPE;*.JPEG;*.CMP|");
 }
 
 TEST(FilterTable, UpperExtension)

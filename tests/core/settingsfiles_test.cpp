@@ -27,9 +27,28 @@ QByteArray crlf(std::initializer_list<const char*> lines)
     return out;
 }
 
-const QByteArray kDefaultOptionsFile = crlf({"/data/pictures", "/data/pictures/beach.jpg", "85", "8", "561", "711", "0",
-                                             " 2.20000000000000E+0000", " 2.20000000000000E+0000", "8", "500", "100",
-                                             "400", "600", "9", "", "", "", "", "FALSE", "FALSE", "FALSE"});
+const QByteArray kDefaultOptionsFile = crlf({"/data/pictures",
+                                             "/data/pictures/beach.jpg",
+                                             "85",
+                                             "8",
+                                             "561",
+                                             "711",
+                                             "0",
+                                             " 2.20000000000000E+0000",
+                                             " 2.20000000000000E+0000",
+                                             "8",
+                                             "500",
+                                             "100",
+                                             "400",
+                                             "600",
+                                             "9",
+                                             "",
+                                             "",
+                                             "",
+                                             "",
+                                             "FALSE",
+                                             "FALSE",
+                                             "FALSE"});
 
 } // namespace
 
@@ -85,9 +104,9 @@ TEST(OptionsFile, DamagedFileKeepsValuesBeforeTheFaultAndDefaultsAfter)
     {
         const char* name;
         QByteArray content;
-        qint32 filterIndex;  // line 7
-        double height;       // line 8
-        qint32 jpegQuality;  // line 15
+        qint32 filterIndex; // line 7
+        double height;      // line 8
+        qint32 jpegQuality; // line 15
         bool complete;
     };
     const QByteArray full = kDefaultOptionsFile;
@@ -174,10 +193,10 @@ TEST(ColorsFile, RoundTripsAndWritesSignedValues)
     ASSERT_TRUE(SaveColors(dir.filePath("Colors.Ini"), in.g));
     const QList<QByteArray> lines = dir.readFile("Colors.Ini").split('\n');
     ASSERT_EQ(lines.size(), kColorsLineCount + 1);
-    EXPECT_EQ(lines[0], "-16777211\r");  // main window start: clWindow
-    EXPECT_EQ(lines[4], "0\r");          // toolbar end stays black
-    EXPECT_EQ(lines[22], "16711680\r");  // picture background: clBlue
-    EXPECT_EQ(lines[25], "16711680\r");  // button text: clBlue
+    EXPECT_EQ(lines[0], "-16777211\r"); // main window start: clWindow
+    EXPECT_EQ(lines[4], "0\r");         // toolbar end stays black
+    EXPECT_EQ(lines[22], "16711680\r"); // picture background: clBlue
+    EXPECT_EQ(lines[25], "16711680\r"); // button text: clBlue
 
     TGlobals out;
     EXPECT_TRUE(LoadColors(dir.filePath("Colors.Ini"), out));

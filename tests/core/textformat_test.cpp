@@ -13,8 +13,8 @@ TEST(RealFormat, MatchesTheSettingsFileForm)
         double value;
         const char* text;
     } const cases[] = {
-        {2.2, " 2.20000000000000E+0000"},  {0.5, " 5.00000000000000E-0001"},  {5.0, " 5.00000000000000E+0000"},
-        {0.0, " 0.00000000000000E+0000"},  {-1.25, "-1.25000000000000E+0000"}, {12345.0, " 1.23450000000000E+0004"},
+        {2.2, " 2.20000000000000E+0000"},   {0.5, " 5.00000000000000E-0001"},   {5.0, " 5.00000000000000E+0000"},
+        {0.0, " 0.00000000000000E+0000"},   {-1.25, "-1.25000000000000E+0000"}, {12345.0, " 1.23450000000000E+0004"},
         {1e-12, " 1.00000000000000E-0012"},
     };
     for (const auto& c : cases) {
@@ -32,9 +32,9 @@ TEST(LeadingNumbers, TakeTheNumberAtTheStartAndIgnoreTheRest)
     {
         const char* text;
         std::optional<double> value;
-    } const reals[] = {{"3cm", 3.0},   {"  2.5", 2.5}, {"0.49", 0.49}, {"5.01 cm", 5.01}, {"-1", -1.0},
-                       {"2E", 2.0},    {"1e3x", 1000.0}, {".5", 0.5},  {"cm3", std::nullopt}, {"", std::nullopt},
-                       {"-", std::nullopt}, {".", std::nullopt}};
+    } const reals[] = {{"3cm", 3.0},          {"  2.5", 2.5},     {"0.49", 0.49},      {"5.01 cm", 5.01},
+                       {"-1", -1.0},          {"2E", 2.0},        {"1e3x", 1000.0},    {".5", 0.5},
+                       {"cm3", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt}};
     for (const auto& c : reals)
         EXPECT_EQ(parseLeadingReal(QString(c.text)), c.value) << c.text;
 
@@ -42,8 +42,14 @@ TEST(LeadingNumbers, TakeTheNumberAtTheStartAndIgnoreTheRest)
     {
         const char* text;
         std::optional<qint32> value;
-    } const ints[] = {{"85", 85},  {" -16777211", -16777211}, {"12 px", 12}, {"+7", 7}, {"2.9", 2},
-                      {"x1", std::nullopt}, {"", std::nullopt}, {"99999999999", std::nullopt},
+    } const ints[] = {{"85", 85},
+                      {" -16777211", -16777211},
+                      {"12 px", 12},
+                      {"+7", 7},
+                      {"2.9", 2},
+                      {"x1", std::nullopt},
+                      {"", std::nullopt},
+                      {"99999999999", std::nullopt},
                       {"-2147483648", std::numeric_limits<qint32>::min()}};
     for (const auto& c : ints)
         EXPECT_EQ(parseLeadingInt(QString(c.text)), c.value) << c.text;

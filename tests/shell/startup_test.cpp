@@ -122,7 +122,9 @@ TEST(StartUp, StoredBoundsAndStartFile)
         QString expectedCurrent;
     } const cases[] = {
         {"stored start file", dir.filePath("pics/stored.jpg"), {}, dir.filePath("pics/stored.jpg")},
-        {"command line overrides", dir.filePath("pics/stored.jpg"), {"/nowhere/first.jpg", dir.filePath("pics/given.png")},
+        {"command line overrides",
+         dir.filePath("pics/stored.jpg"),
+         {"/nowhere/first.jpg", dir.filePath("pics/given.png")},
          dir.filePath("pics/given.png")},
         {"missing start file is skipped", dir.filePath("pics/gone.jpg"), {}, dir.filePath("pics/gone.jpg")},
     };

@@ -127,7 +127,11 @@ QString compareImages(const QImage& expected, const QImage& actual, int toleranc
     actual.save(base + "-actual.png");
     if (expected.size() != actual.size())
         return QString("size differs: expected %1x%2, got %3x%4 (pictures in %5-*.png)")
-            .arg(expected.width()).arg(expected.height()).arg(actual.width()).arg(actual.height()).arg(base);
+            .arg(expected.width())
+            .arg(expected.height())
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(base);
     const QImage x = expected.convertToFormat(QImage::Format_ARGB32);
     const QImage y = actual.convertToFormat(QImage::Format_ARGB32);
     QImage diff(x.size(), QImage::Format_RGB32);
@@ -140,7 +144,9 @@ QString compareImages(const QImage& expected, const QImage& actual, int toleranc
         }
     diff.save(base + "-diff.png");
     return QString("pixels differ by more than %1 (largest %2); pictures in %3-*.png")
-        .arg(tolerance).arg(maxChannelDifference(x, y)).arg(base);
+        .arg(tolerance)
+        .arg(maxChannelDifference(x, y))
+        .arg(base);
 }
 
 } // namespace testsupport

@@ -8,8 +8,7 @@ namespace testsupport {
 
 TempProgramFolder::TempProgramFolder()
     : m_dir(QDir::tempPath() + "/lumora-test-XXXXXX")
-{
-}
+{}
 
 QString TempProgramFolder::filePath(const QString& relative) const
 {

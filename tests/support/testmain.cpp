@@ -24,7 +24,8 @@ int main(int argc, char** argv)
         const QString root = home.path();
         for (const char* sub : {"runtime", "cache", "data", "config"})
             QDir(root).mkpath(QString::fromLatin1(sub));
-        QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(root + "/runtime",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + "/runtime"));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(root + "/cache"));
         qputenv("XDG_DATA_HOME", QFile::encodeName(root + "/data"));

@@ -33,7 +33,7 @@ CommandLine parseCommandLine(const QStringList& args)
 
 QString chooseProgramFolder(const CommandLine& cl, const QString& environmentValue, const QString& executableFolder)
 {
-    QString folder = !cl.programFolder.isEmpty()    ? cl.programFolder
+    QString folder = !cl.programFolder.isEmpty()   ? cl.programFolder
                      : !environmentValue.isEmpty() ? environmentValue
                                                    : executableFolder;
     folder = QDir::cleanPath(QDir(folder).absolutePath());

@@ -14,11 +14,15 @@ const QStringList& resolutionItems()
 int resolutionRowForBits(int bits, int currentRow)
 {
     switch (bits) {
-    case 32: return 0;
-    case 24: return 1;
+    case 32:
+        return 0;
+    case 24:
+        return 1;
     case 16:
-    case 0: return 2;
-    default: break;
+    case 0:
+        return 2;
+    default:
+        break;
     }
     if (bits >= 1 && bits <= 8)
         return 3 + (8 - bits);
@@ -50,10 +54,14 @@ ThumbnailOptions checkThumbnailOptions(const QString& height, const QString& wid
 QString faultMessage(OptionsFault fault)
 {
     switch (fault) {
-    case OptionsFault::Height: return "Height must be between 0.5 and 5.0 Centimeters.";
-    case OptionsFault::Width: return "Width must be between 0.5 and 5.0 Centimeters.";
-    case OptionsFault::Resolution: return "You must Select a Resolution for Displaying ThumbNails.";
-    case OptionsFault::None: break;
+    case OptionsFault::Height:
+        return "Height must be between 0.5 and 5.0 Centimeters.";
+    case OptionsFault::Width:
+        return "Width must be between 0.5 and 5.0 Centimeters.";
+    case OptionsFault::Resolution:
+        return "You must Select a Resolution for Displaying ThumbNails.";
+    case OptionsFault::None:
+        break;
     }
     return {};
 }

@@ -194,10 +194,13 @@ void TLumora1::InitVariables()
 
 void TLumora1::CreateTabForms()
 {
-    const QStyle::StandardPixmap icons[TabCount] = {
-        QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogListView, QStyle::SP_MediaPlay,
-        QStyle::SP_MediaSeekForward,       QStyle::SP_DirHomeIcon,        QStyle::SP_FileIcon,
-        QStyle::SP_DriveNetIcon};
+    const QStyle::StandardPixmap icons[TabCount] = {QStyle::SP_FileDialogContentsView,
+                                                    QStyle::SP_FileDialogListView,
+                                                    QStyle::SP_MediaPlay,
+                                                    QStyle::SP_MediaSeekForward,
+                                                    QStyle::SP_DirHomeIcon,
+                                                    QStyle::SP_FileIcon,
+                                                    QStyle::SP_DriveNetIcon};
     for (int i = 0; i < TabCount; ++i) {
         QWidget* form = createTabForm(i, nullptr);
         auto* sub = PageControl1->addSubWindow(form);
@@ -356,8 +359,7 @@ void TLumora1::FormClose()
     m_settings.SavedWidth = frame.width();
     Timer1->stop();
     if (!core::MakePath(optionsPath(), m_g, m_settings))
-        m_prompter.warn(this, uikit::kAppTitle,
-                        "The settings could not be saved to " + optionsPath() + ".");
+        m_prompter.warn(this, uikit::kAppTitle, "The settings could not be saved to " + optionsPath() + ".");
     core::DeleteTempFiles(m_g.ProgramFolder);
 }
 

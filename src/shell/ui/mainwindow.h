@@ -32,8 +32,7 @@ class TLumora1 : public QMainWindow
 {
     Q_OBJECT
 public:
-    TLumora1(core::TGlobals& g, const CommandLine& commandLine, uikit::Prompter& prompter,
-             QWidget* parent = nullptr);
+    TLumora1(core::TGlobals& g, const CommandLine& commandLine, uikit::Prompter& prompter, QWidget* parent = nullptr);
     ~TLumora1() override;
 
     // The splash window to close when start-up ends.

@@ -313,7 +313,7 @@ void TSetConf1::HelpBtnClick()
 {
     if (m_host.showHelp)
         m_host.showHelp(PageControl1->currentWidget() == TabSheet1 ? "set program colors.htm"
-                                                                    : "setting Lumora options.htm");
+                                                                   : "setting Lumora options.htm");
 }
 
 } // namespace shell

@@ -15,9 +15,9 @@ std::array<TabFormFactory, TabCount>& factories()
 const TabFormSpec& tabFormSpec(int index)
 {
     static const TabFormSpec specs[TabCount] = {
-        {"TabPicture1", "Edit Pictures"},     {"TabThumb1", "Thumbnails"},
+        {"TabPicture1", "Edit Pictures"},       {"TabThumb1", "Thumbnails"},
         {"TabMultiMedia1", "Multimedia Files"}, {"TabSlideShow1", "Slide Show"},
-        {"TabOrganize1", "Organize Files"},   {"TabDocument1", "Text / Documents"},
+        {"TabOrganize1", "Organize Files"},     {"TabDocument1", "Text / Documents"},
         {"TabDistribute1", "Distribute Files"},
     };
     return specs[qBound(0, index, TabCount - 1)];
