@@ -1,0 +1,86 @@
+#include "imaging/ops/bandpool.h"
+#include "imaging/ops/filters.h"
+#include "imaging/ops/pixels.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace imaging::ops {
+
+namespace {
+
+// Box mean over one band: column sums carried down the rows, a running sum along each row.
+// `col` holds the column sums with `before` copies of the first column in front and
+// `after` + 1 copies of the last behind, so the row pass never clamps.
+template <int B> void boxBand(const QImage& src, QImage& out, int n, int y0, int y1)
+{
+    const int w = src.width(), h = src.height(), before = (n - 1) / 2, after = n / 2;
+    const uint64_t scale = ((uint64_t(1) << 32) + uint64_t(n) * n / 2) / (uint64_t(n) * n);
+    std::vector<uint32_t> col(size_t(w + n) * B, 0);
+    uint32_t* mid = col.data() + size_t(before) * B;
+    auto rowAt = [&](int y) { return src.constScanLine(std::clamp(y, 0, h - 1)); };
+    for (int y = y0 - before; y <= y0 + after; ++y) {
+        const uint8_t* s = rowAt(y);
+        for (int i = 0; i < w * B; ++i)
+            mid[i] += s[i];
+    }
+    for (int y = y0; y < y1; ++y) {
+        for (int p = 0; p < before; ++p)
+            for (int c = 0; c < B; ++c)
+                col[size_t(p * B + c)] = mid[c];
+        for (int p = before + w; p < w + n; ++p)
+            for (int c = 0; c < B; ++c)
+                col[size_t(p * B + c)] = mid[(w - 1) * B + c];
+        uint32_t acc[B] = {};
+        for (int p = 0; p < n; ++p)
+            for (int c = 0; c < B; ++c)
+                acc[c] += col[size_t(p * B + c)];
+        uint8_t* d = out.scanLine(y);
+        const uint32_t* add = col.data() + size_t(n) * B;
+        const uint32_t* sub = col.data();
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < B; ++c) {
+                d[x * B + c] = uint8_t((acc[c] * scale + (uint64_t(1) << 31)) >> 32);
+                acc[c] += add[x * B + c] - sub[x * B + c];
+            }
+        }
+        if (y + 1 < y1) {
+            const uint8_t* in = rowAt(y + after + 1);
+            const uint8_t* gone = rowAt(y - before);
+            for (int i = 0; i < w * B; ++i)
+                mid[i] += uint32_t(in[i]) - uint32_t(gone[i]);
+        }
+    }
+}
+
+} // namespace
+
+QImage average(const QImage& image, const AverageParams& params, const Context& ctx)
+{
+    if (params.size < 2 || params.size > 255)
+        throw BadParameter("average size must be 2..255");
+    if (image.isNull())
+        return image;
+    const QImage src = toWorkFormat(image);
+    QImage out = newLike(src, src.width(), src.height());
+    const int bytes = layoutOf(src.format()).bytes;
+    forEachBand(
+        src.height(), ctx,
+        [&](int y0, int y1) {
+            switch (bytes) {
+            case 1:
+                boxBand<1>(src, out, params.size, y0, y1);
+                break;
+            case 3:
+                boxBand<3>(src, out, params.size, y0, y1);
+                break;
+            default:
+                boxBand<4>(src, out, params.size, y0, y1);
+                break;
+            }
+        },
+        4 * params.size); // each band first sums `size` rows: keep that small against its height
+    return out;
+}
+
+} // namespace imaging::ops

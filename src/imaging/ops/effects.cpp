@@ -1,0 +1,156 @@
+#include "imaging/ops/bandpool.h"
+#include "imaging/ops/filters.h"
+#include "imaging/ops/pixels.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace imaging::ops {
+
+QImage posterize(const QImage& image, const PosterizeParams& params, const Context& ctx)
+{
+    if (params.levels < 2 || params.levels > 64)
+        throw BadParameter("posterize levels must be 2..64");
+    std::array<uint8_t, 256> t;
+    const int steps = params.levels - 1;
+    for (int v = 0; v < 256; ++v) {
+        const int q = (v * steps + 127) / 255;
+        t[size_t(v)] = uint8_t((q * 255 + steps / 2) / steps);
+    }
+    return mapChannels(image, t.data(), t.data(), t.data(), ctx);
+}
+
+QImage mosaic(const QImage& image, const MosaicParams& params, const Context& ctx)
+{
+    const int size = params.size;
+    if (size < 2 || size > 64)
+        throw BadParameter("mosaic size must be 2..64");
+    if (image.isNull())
+        return image;
+    const QImage src = toWorkFormat(image);
+    const int bytes = layoutOf(src.format()).bytes, w = src.width(), h = src.height();
+    QImage out = newLike(src, w, h);
+    const int tileRows = (h + size - 1) / size, tilesAcross = (w + size - 1) / size;
+    forEachBand(
+        tileRows, ctx,
+        [&](int t0, int t1) {
+            std::vector<uint32_t> sums(size_t(tilesAcross) * size_t(bytes));
+            for (int t = t0; t < t1; ++t) {
+                const int top = t * size, bottom = std::min(h, top + size);
+                std::fill(sums.begin(), sums.end(), 0);
+                for (int y = top; y < bottom; ++y) {
+                    const uint8_t* s = src.constScanLine(y);
+                    for (int x = 0; x < w; ++x)
+                        for (int c = 0; c < bytes; ++c)
+                            sums[size_t((x / size) * bytes + c)] += s[x * bytes + c];
+                }
+                std::vector<uint8_t> colour(sums.size());
+                for (int i = 0; i < tilesAcross; ++i) {
+                    const int count = (std::min(w, (i + 1) * size) - i * size) * (bottom - top);
+                    for (int c = 0; c < bytes; ++c)
+                        colour[size_t(i * bytes + c)] =
+                            uint8_t((sums[size_t(i * bytes + c)] + uint32_t(count / 2)) / uint32_t(count));
+                }
+                for (int y = top; y < bottom; ++y) {
+                    uint8_t* d = out.scanLine(y);
+                    for (int x = 0; x < w; ++x)
+                        for (int c = 0; c < bytes; ++c)
+                            d[x * bytes + c] = colour[size_t((x / size) * bytes + c)];
+                }
+            }
+        },
+        1);
+    return out;
+}
+
+QImage sharpen(const QImage& image, const SharpenParams& params, const Context& ctx)
+{
+    if (params.amount < -1000 || params.amount > 1000)
+        throw BadParameter("sharpen amount must be -1000..1000");
+    if (image.isNull())
+        return image;
+    const QImage src = toWorkFormat(image);
+    if (params.amount == 0)
+        return src.copy();
+    const Layout l = layoutOf(src.format());
+    const int w = src.width(), h = src.height(), bytes = l.bytes;
+    // out = v + k (v - mean9) = v + k (9 v - sum9) / 9, k in 1/4096.
+    const double k = params.amount > 0 ? params.amount / 250.0 : params.amount / 1000.0;
+    const int f = int(k * 4096.0 / 9.0 + (k >= 0 ? 0.5 : -0.5));
+    const int channels = l.alpha >= 0 ? 3 : l.colours; // alpha is copied, not sharpened
+    QImage out = newLike(src, w, h);
+    forEachBand(h, ctx, [&](int y0, int y1) {
+        // Three-row sums per column of each channel, then three columns of those.
+        std::vector<int> col(size_t(w + 2) * size_t(bytes));
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* rows[3] = {src.constScanLine(std::max(0, y - 1)), src.constScanLine(y),
+                                      src.constScanLine(std::min(h - 1, y + 1))};
+            int* mid = col.data() + bytes;
+            for (int i = 0; i < w * bytes; ++i)
+                mid[i] = rows[0][i] + rows[1][i] + rows[2][i];
+            for (int c = 0; c < bytes; ++c) {
+                col[size_t(c)] = mid[c];
+                col[size_t((w + 1) * bytes + c)] = mid[(w - 1) * bytes + c];
+            }
+            uint8_t* d = out.scanLine(y);
+            const uint8_t* s = rows[1];
+            for (int x = 0; x < w; ++x) {
+                for (int c = 0; c < channels; ++c) {
+                    const int i = x * bytes + c;
+                    const int sum9 = col[size_t(i)] + col[size_t(i + bytes)] + col[size_t(i + 2 * bytes)];
+                    const int v = s[i];
+                    d[i] = clampByte(v + ((9 * v - sum9) * f + 2048) / 4096);
+                }
+                if (bytes == 4)
+                    d[x * 4 + 3] = l.alpha >= 0 ? s[x * 4 + 3] : 0xff;
+            }
+        }
+    });
+    return out;
+}
+
+QImage addNoise(const QImage& image, const NoiseParams& params, const Context& ctx)
+{
+    if (params.range < 0 || params.range > 1000)
+        throw BadParameter("noise range must be 0..1000");
+    if (params.channel < 0 || params.channel > 3)
+        throw BadParameter("noise channel must be 0 (all), 1 red, 2 green or 3 blue");
+    if (image.isNull())
+        return image;
+    const QImage src = toWorkFormat(image);
+    if (params.range == 0)
+        return src.copy();
+    const Layout l = layoutOf(src.format());
+    const int w = src.width(), bytes = l.bytes;
+    const uint32_t span = uint32_t(params.range * 255 / 1000) * 2 + 1;
+    const int amplitude = int(span / 2);
+    int target = -1; // byte offset of the one channel, -1 for all
+    if (l.colours == 3 && params.channel > 0)
+        target = params.channel == 1 ? l.red : (params.channel == 2 ? l.green : l.blue);
+    QImage out = src.copy();
+    forEachBand(src.height(), ctx, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            // A generator per row keeps the picture independent of how rows are banded.
+            uint32_t state = params.seed * 2654435761u ^ (uint32_t(y) + 1) * 0x9e3779b9u;
+            state = state ? state : 1u;
+            uint8_t* d = out.scanLine(y);
+            for (int x = 0; x < w; ++x) {
+                state ^= state << 13;
+                state ^= state >> 17;
+                state ^= state << 5;
+                const int delta = int((uint64_t(state) * span) >> 32) - amplitude;
+                uint8_t* px = d + x * bytes;
+                if (target >= 0) {
+                    px[target] = clampByte(px[target] + delta);
+                } else {
+                    for (int c = 0; c < l.colours; ++c)
+                        px[c] = clampByte(px[c] + delta);
+                }
+            }
+        }
+    });
+    return out;
+}
+
+} // namespace imaging::ops

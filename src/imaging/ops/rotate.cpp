@@ -1,0 +1,195 @@
+#include "imaging/ops/bandpool.h"
+#include "imaging/ops/geometry.h"
+#include "imaging/ops/pixels.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace imaging::ops {
+
+namespace {
+
+bool isMono(const QImage& image)
+{
+    return image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB;
+}
+
+// Turns by 90 (clockwise) or 270 degrees; pure pixel moves, any byte-sized format.
+QImage quarterTurn(const QImage& src, bool clockwise, const Context& ctx)
+{
+    const int w = src.width(), h = src.height(), bytes = src.depth() / 8;
+    QImage out = newLike(src, h, w);
+    // Output row Y reads source column x = Y (clockwise: from the bottom up).
+    forEachBand(w, ctx, [&](int y0, int y1) {
+        for (int Y = y0; Y < y1; ++Y) {
+            uint8_t* d = out.scanLine(Y);
+            const int sx = clockwise ? Y : w - 1 - Y;
+            for (int X = 0; X < h; ++X) {
+                const int sy = clockwise ? h - 1 - X : X;
+                const uint8_t* s = src.constScanLine(sy) + sx * bytes;
+                switch (bytes) {
+                case 1:
+                    d[X] = *s;
+                    break;
+                case 4:
+                    std::memcpy(d + X * 4, s, 4);
+                    break;
+                default:
+                    std::memcpy(d + X * bytes, s, size_t(bytes));
+                    break;
+                }
+            }
+        }
+    });
+    return out;
+}
+
+// Bilinear sample with `fill` where a tap falls outside; weights in 1/256.
+inline void blend4(const uint8_t* p00, const uint8_t* p01, const uint8_t* p10, const uint8_t* p11, int fx, int fy,
+                   int bytes, uint8_t* d)
+{
+    for (int c = 0; c < bytes; ++c) {
+        const int top = p00[c] * (256 - fx) + p01[c] * fx;
+        const int bottom = p10[c] * (256 - fx) + p11[c] * fx;
+        d[c] = uint8_t((top * (256 - fy) + bottom * fy + 32768) >> 16);
+    }
+}
+
+QImage rotateFree(const QImage& src, double degrees, bool grow, QRgb fill, const Context& ctx)
+{
+    const int w = src.width(), h = src.height();
+    const Layout l = layoutOf(src.format());
+    const double rad = degrees * M_PI / 180.0;
+    const double c = std::cos(rad), s = std::sin(rad);
+    int W = w, H = h;
+    if (grow) {
+        // Even growth keeps the centre pixel on a pixel.
+        const double needW = w * std::fabs(c) + h * std::fabs(s), needH = w * std::fabs(s) + h * std::fabs(c);
+        W = w + 2 * std::max(0, int(std::ceil((needW - w) / 2 - 1e-9)));
+        H = h + 2 * std::max(0, int(std::ceil((needH - h) / 2 - 1e-9)));
+    }
+    QImage out = newLike(src, W, H);
+    uint8_t fillBytes[4] = {0, 0, 0, 0};
+    colourBytes(fill, l, fillBytes);
+    const int bytes = l.bytes;
+    constexpr double one = 65536.0;
+    const auto stepX = int64_t(std::llround(c * one)), stepY = int64_t(std::llround(-s * one));
+    forEachBand(H, ctx, [&](int y0, int y1) {
+        for (int Y = y0; Y < y1; ++Y) {
+            uint8_t* d = out.scanLine(Y);
+            // Source coordinates of output pixel centres, pixel centres of the source at integers.
+            const double dx = 0.5 - W / 2.0, dy = Y + 0.5 - H / 2.0;
+            int64_t sx = std::llround((c * dx + s * dy + w / 2.0 - 0.5) * one);
+            int64_t sy = std::llround((-s * dx + c * dy + h / 2.0 - 0.5) * one);
+            for (int X = 0; X < W; ++X, sx += stepX, sy += stepY, d += bytes) {
+                // Rounded to the nearest 1/256 so that a position a hair below a pixel centre
+                // does not blend in its neighbour.
+                const int64_t rx = sx + 128, ry = sy + 128;
+                const int x0 = int(rx >> 16), yy0 = int(ry >> 16);
+                const int fx = int((rx >> 8) & 0xff), fy = int((ry >> 8) & 0xff);
+                if (x0 >= 0 && yy0 >= 0 && x0 + 1 < w && yy0 + 1 < h) {
+                    const uint8_t* r0 = src.constScanLine(yy0) + x0 * bytes;
+                    const uint8_t* r1 = src.constScanLine(yy0 + 1) + x0 * bytes;
+                    blend4(r0, r0 + bytes, r1, r1 + bytes, fx, fy, bytes, d);
+                } else if (x0 < -1 || yy0 < -1 || x0 >= w || yy0 >= h) {
+                    std::memcpy(d, fillBytes, size_t(bytes));
+                } else {
+                    auto tap = [&](int x, int y) -> const uint8_t* {
+                        if (x < 0 || y < 0 || x >= w || y >= h)
+                            return fillBytes;
+                        return src.constScanLine(y) + x * bytes;
+                    };
+                    blend4(tap(x0, yy0), tap(x0 + 1, yy0), tap(x0, yy0 + 1), tap(x0 + 1, yy0 + 1), fx, fy, bytes, d);
+                }
+            }
+        }
+    });
+    return out;
+}
+
+} // namespace
+
+QImage rotate(const QImage& image, const RotateParams& params, const Context& ctx)
+{
+    if (image.isNull())
+        return image;
+    const int angle = ((params.angle % 36000) + 36000) % 36000;
+    if (angle % 9000 == 0) {
+        const int turns = angle / 9000;
+        if (turns == 0)
+            return image.copy();
+        if (isMono(image))
+            return packMono(rotate(unpackMono(image), params, ctx), image.format());
+        const QImage src = image.depth() % 8 == 0 ? image : toWorkFormat(image);
+        if (turns == 2)
+            return flip(reverse(src, ctx), ctx);
+        // A quarter turn of a non-square picture that must keep its size is a free rotation.
+        if (params.resize || src.width() == src.height())
+            return quarterTurn(src, turns == 1, ctx);
+    }
+    return rotateFree(toWorkFormat(image), angle / 100.0, params.resize, params.fill, ctx);
+}
+
+QImage shear(const QImage& image, const ShearParams& params, const Context& ctx)
+{
+    if (image.isNull())
+        return image;
+    if (params.angle < -4500 || params.angle > 4500)
+        throw BadParameter("shear angle must be -4500..4500 hundredths of a degree");
+    if (params.angle == 0)
+        return image.copy();
+    const QImage src = toWorkFormat(image);
+    const Layout l = layoutOf(src.format());
+    const int w = src.width(), h = src.height(), bytes = l.bytes;
+    const double t = std::tan(params.angle / 100.0 * M_PI / 180.0);
+    const int along = params.horizontal ? h : w; // the lines that shift
+    const int grow = int(std::ceil(std::fabs(t) * (along - 1) - 1e-9));
+    // Shift of line i in 1/256 pixel; the smallest shift is zero.
+    std::vector<int> shift(static_cast<size_t>(along));
+    for (int i = 0; i < along; ++i)
+        shift[size_t(i)] = int(std::lround((t > 0 ? t * i : -t * (along - 1 - i)) * 256.0));
+    uint8_t fillBytes[4] = {0, 0, 0, 0};
+    colourBytes(params.fill, l, fillBytes);
+    auto blend = [bytes](const uint8_t* a, const uint8_t* b, int f, uint8_t* d) {
+        for (int c = 0; c < bytes; ++c)
+            d[c] = uint8_t((a[c] * (256 - f) + b[c] * f + 128) >> 8);
+    };
+
+    if (params.horizontal) {
+        QImage out = newLike(src, w + grow, h);
+        const int W = out.width();
+        forEachBand(h, ctx, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* s = src.constScanLine(y);
+                uint8_t* d = out.scanLine(y);
+                const int whole = shift[size_t(y)] >> 8, f = shift[size_t(y)] & 0xff;
+                // Output X blends source X - whole (weight 256 - f) and X - whole - 1 (weight f).
+                for (int X = 0; X < W; ++X) {
+                    const int a = X - whole, b = a - 1;
+                    const uint8_t* pa = (a >= 0 && a < w) ? s + a * bytes : fillBytes;
+                    const uint8_t* pb = (b >= 0 && b < w) ? s + b * bytes : fillBytes;
+                    blend(pa, pb, f, d + X * bytes);
+                }
+            }
+        });
+        return out;
+    }
+    QImage out = newLike(src, w, h + grow);
+    const int H = out.height();
+    forEachBand(H, ctx, [&](int y0, int y1) {
+        for (int Y = y0; Y < y1; ++Y) {
+            uint8_t* d = out.scanLine(Y);
+            for (int x = 0; x < w; ++x) {
+                const int whole = shift[size_t(x)] >> 8, f = shift[size_t(x)] & 0xff;
+                const int a = Y - whole, b = a - 1;
+                const uint8_t* pa = (a >= 0 && a < h) ? src.constScanLine(a) + x * bytes : fillBytes;
+                const uint8_t* pb = (b >= 0 && b < h) ? src.constScanLine(b) + x * bytes : fillBytes;
+                blend(pa, pb, f, d + x * bytes);
+            }
+        }
+    });
+    return out;
+}
+
+} // namespace imaging::ops

@@ -1,0 +1,165 @@
+#include "imaging/ops/bandpool.h"
+#include "imaging/ops/filters.h"
+#include "imaging/ops/pixels.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace imaging::ops {
+
+namespace {
+
+struct Kernel
+{
+    std::array<int, 9> k; // row by row, top row first
+    bool magnitude;       // |sum| rather than sum clamped at 0
+};
+
+// Compass offsets (dx, dy) in the order north, north-east, east, ... north-west.
+constexpr int CompassX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+constexpr int CompassY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+
+// The eight outer cells clockwise from the top-left corner.
+constexpr int Ring[8] = {0, 1, 2, 5, 8, 7, 6, 3};
+
+Kernel compassGradient(int direction)
+{
+    // North: [1 2 1; 0 0 0; -1 -2 -1]; each step of the compass turns the ring one cell.
+    // These masks give nothing on an edge across their direction, unlike the Prewitt
+    // compass masks, whose uneven centre makes every direction answer a little.
+    constexpr int north[8] = {1, 2, 1, 0, -1, -2, -1, 0};
+    Kernel kernel{{}, false};
+    for (int i = 0; i < 8; ++i)
+        kernel.k[size_t(Ring[(i + direction) % 8])] = north[i];
+    return kernel;
+}
+
+Kernel kernelFor(int filter)
+{
+    if (filter >= 8 && filter <= 15)
+        return compassGradient(filter - 8);
+    switch (filter) {
+    case 16:
+        return {{0, -1, 0, -1, 4, -1, 0, -1, 0}, true};
+    case 17:
+        return {{-1, -1, -1, -1, 8, -1, -1, -1, -1}, true};
+    case 18:
+        return {{1, -2, 1, -2, 4, -2, 1, -2, 1}, true};
+    case 19:
+        return {{-1, 0, -1, 0, 4, 0, -1, 0, -1}, true};
+    case 20:
+        return {{0, 0, 0, -1, 2, -1, 0, 0, 0}, true};
+    case 21:
+        return {{0, -1, 0, 0, 2, 0, 0, -1, 0}, true};
+    case 22:
+        return {{1, 2, 1, 0, 0, 0, -1, -2, -1}, true};
+    case 23:
+        return {{1, 0, -1, 2, 0, -2, 1, 0, -1}, true};
+    case 24:
+        return {{1, 1, 1, 0, 0, 0, -1, -1, -1}, true};
+    case 25:
+        return {{1, 0, -1, 1, 0, -1, 1, 0, -1}, true};
+    case 26:
+        return {{-1, 0, 0, 0, 1, 0, 0, 0, 0}, true};
+    case 27:
+        return {{0, 0, 0, -1, 1, 0, 0, 0, 0}, true};
+    case 28:
+        return {{0, -1, 0, 0, 1, 0, 0, 0, 0}, true};
+    case 29:
+        return {{-1, -1, -1, 2, 2, 2, -1, -1, -1}, false};
+    case 30:
+        return {{-1, 2, -1, -1, 2, -1, -1, 2, -1}, false};
+    case 31:
+        return {{2, -1, -1, -1, 2, -1, -1, -1, 2}, false};
+    case 32:
+        return {{-1, -1, 2, -1, 2, -1, 2, -1, -1}, false};
+    default:
+        throw BadParameter("spatial filter number must be 0..32");
+    }
+}
+
+QImage convolve(const QImage& src, const Kernel& kernel, const Context& ctx)
+{
+    const Layout l = layoutOf(src.format());
+    const int w = src.width(), h = src.height(), bytes = l.bytes;
+    const int channels = l.colours;
+    QImage out = newLike(src, w, h);
+    forEachBand(h, ctx, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* rows[3] = {src.constScanLine(std::max(0, y - 1)), src.constScanLine(y),
+                                      src.constScanLine(std::min(h - 1, y + 1))};
+            uint8_t* d = out.scanLine(y);
+            for (int x = 0; x < w; ++x) {
+                const int xs[3] = {std::max(0, x - 1) * bytes, x * bytes, std::min(w - 1, x + 1) * bytes};
+                for (int c = 0; c < channels; ++c) {
+                    int sum = 0;
+                    for (int r = 0; r < 3; ++r)
+                        for (int q = 0; q < 3; ++q)
+                            sum += kernel.k[size_t(r * 3 + q)] * rows[r][xs[q] + c];
+                    d[x * bytes + c] = clampByte(kernel.magnitude && sum < 0 ? -sum : sum);
+                }
+                if (bytes == 4)
+                    d[x * 4 + 3] = l.alpha >= 0 ? rows[1][x * 4 + 3] : 0xff;
+            }
+        }
+    });
+    return out;
+}
+
+} // namespace
+
+QImage emboss(const QImage& image, const EmbossParams& params, const Context& ctx)
+{
+    if (params.direction < 0 || params.direction > 7)
+        throw BadParameter("emboss direction must be 0..7");
+    if (params.depth < 0 || params.depth > 1000)
+        throw BadParameter("emboss depth must be 0..1000");
+    if (image.isNull())
+        return image;
+    const QImage src = toWorkFormat(image);
+    const Layout l = layoutOf(src.format());
+    const int w = src.width(), h = src.height(), bytes = l.bytes;
+    const int dx = CompassX[params.direction], dy = CompassY[params.direction];
+    QImage out = newLike(src, w, h);
+    forEachBand(h, ctx, [&](int y0, int y1) {
+        std::vector<uint8_t> lumaRows[2];
+        auto lumaOf = [&](int y, std::vector<uint8_t>& row) {
+            row.resize(size_t(w));
+            const uint8_t* s = src.constScanLine(std::clamp(y, 0, h - 1));
+            for (int x = 0; x < w; ++x, s += bytes)
+                row[size_t(x)] = bytes == 1 ? s[0] : uint8_t(luma(s[l.red], s[l.green], s[l.blue]));
+        };
+        for (int y = y0; y < y1; ++y) {
+            lumaOf(y + dy, lumaRows[0]); // towards the light
+            lumaOf(y - dy, lumaRows[1]); // away from it
+            uint8_t* d = out.scanLine(y);
+            const uint8_t* s = src.constScanLine(y);
+            for (int x = 0; x < w; ++x) {
+                const int lit = lumaRows[0][size_t(std::clamp(x + dx, 0, w - 1))];
+                const int shade = lumaRows[1][size_t(std::clamp(x - dx, 0, w - 1))];
+                const uint8_t v = clampByte(128 + ((lit - shade) * params.depth + (lit >= shade ? 50 : -50)) / 100);
+                uint8_t* px = d + x * bytes;
+                for (int c = 0; c < l.colours; ++c)
+                    px[c] = v;
+                if (bytes == 4)
+                    px[3] = l.alpha >= 0 ? s[x * 4 + 3] : 0xff;
+            }
+        }
+    });
+    return out;
+}
+
+QImage spatialFilter(const QImage& image, const SpatialFilterParams& params, const Context& ctx)
+{
+    if (params.filter < 0 || params.filter > 32)
+        throw BadParameter("spatial filter number must be 0..32");
+    if (params.filter < 8)
+        return emboss(image, {params.filter, 100}, ctx);
+    const Kernel kernel = kernelFor(params.filter);
+    if (image.isNull())
+        return image;
+    return convolve(toWorkFormat(image), kernel, ctx);
+}
+
+} // namespace imaging::ops
