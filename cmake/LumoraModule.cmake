@@ -32,7 +32,8 @@ function(lumora_test name)
     target_link_libraries(${name} PRIVATE lumora_test_main_gui)
   endif()
   target_link_libraries(${name} PRIVATE lumora_build_options lumora_test_support ${T_DEPS})
-  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/printers.h)
+  # GoogleTest assertions expand to if/else; an assertion under a bare if is fine.
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/printers.h -Wno-dangling-else)
   set(labels ${T_LABELS})
   if(T_ASAN)
     # Also built and run with the sanitizers by scripts/test-asan.sh (asan preset).

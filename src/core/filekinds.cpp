@@ -1,6 +1,7 @@
 #include "core/filekinds.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace core {
 
@@ -187,6 +188,28 @@ QStringList patternMasks(const QString& pattern)
             masks << mask;
     }
     return masks;
+}
+
+QStringList nameFiltersForPattern(const QString& pattern)
+{
+    QStringList filters;
+    for (const QString& mask : patternMasks(pattern))
+        filters << (mask == "*.*" ? QStringLiteral("*") : mask);
+    return filters;
+}
+
+bool matchesPattern(const QString& fileName, const QString& pattern)
+{
+    const QStringList filters = nameFiltersForPattern(pattern);
+    if (filters.isEmpty())
+        return true;
+    for (const QString& mask : filters) {
+        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(mask),
+                                    QRegularExpression::CaseInsensitiveOption);
+        if (re.match(fileName).hasMatch())
+            return true;
+    }
+    return false;
 }
 
 QStringList qtDialogFilters(int firstRow, int lastRow)

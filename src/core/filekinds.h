@@ -62,6 +62,14 @@ QString dialogFilterString(DialogFilterUse use, int lastFilterIndex = kLastFilte
 // case-insensitively on a case-sensitive file system.
 QStringList qtDialogFilters(int firstRow, int lastRow);
 
+// Name filters for the file list from a pattern: its masks, with "*.*" meaning every file
+// (also those without an extension, as users of the pattern expect).
+QStringList nameFiltersForPattern(const QString& pattern);
+
+// True when `fileName` matches one of the pattern's masks, ignoring case ("*.JPG" matches
+// "beach.jpg"). An empty pattern matches everything.
+bool matchesPattern(const QString& fileName, const QString& pattern);
+
 // Masks of a pattern text ("*.JPG;*.CMP" -> {"*.JPG", "*.CMP"}), blanks trimmed, empties dropped.
 QStringList patternMasks(const QString& pattern);
 

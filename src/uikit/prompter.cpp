@@ -1,6 +1,7 @@
 #include "uikit/prompter.h"
 
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace uikit {
@@ -29,6 +30,40 @@ std::optional<QColor> DialogPrompter::pickColor(QWidget* parent, const QColor& i
     if (!c.isValid())
         return std::nullopt;
     return c;
+}
+
+namespace {
+
+std::optional<FileChoice> runFileDialog(QFileDialog& dialog, const QStringList& filters, int filterIndex)
+{
+    dialog.setNameFilters(filters);
+    if (filterIndex >= 0 && filterIndex < filters.size())
+        dialog.selectNameFilter(filters[filterIndex]);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return FileChoice{dialog.selectedFiles().first(), int(filters.indexOf(dialog.selectedNameFilter()))};
+}
+
+} // namespace
+
+std::optional<FileChoice> DialogPrompter::openFileName(QWidget* parent, const QString& title, const QString& folder,
+                                                       const QStringList& filters, int filterIndex)
+{
+    QFileDialog dialog(parent, title, folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    return runFileDialog(dialog, filters, filterIndex);
+}
+
+std::optional<FileChoice> DialogPrompter::saveFileName(QWidget* parent, const QString& title, const QString& presetPath,
+                                                       const QStringList& filters, int filterIndex)
+{
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.selectFile(presetPath);
+    return runFileDialog(dialog, filters, filterIndex);
 }
 
 } // namespace uikit

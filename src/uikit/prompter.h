@@ -2,11 +2,19 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
 
 namespace uikit {
+
+// A file chosen in a file dialog and the filter row that was in force.
+struct FileChoice
+{
+    QString path;
+    int filterIndex = 0;
+};
 
 // Message boxes and standard pickers the forms use. The program shows real dialogs; tests
 // put in a scripted prompter so that no modal dialog is left open.
@@ -22,6 +30,11 @@ public:
     virtual void warn(QWidget* parent, const QString& caption, const QString& text) = 0;
     // The platform's colour picker preset to `initial`; nullopt when cancelled.
     virtual std::optional<QColor> pickColor(QWidget* parent, const QColor& initial) = 0;
+    // File dialogs; `filters` are Qt filter strings, `filterIndex` the row preselected.
+    virtual std::optional<FileChoice> openFileName(QWidget* parent, const QString& title, const QString& folder,
+                                                   const QStringList& filters, int filterIndex) = 0;
+    virtual std::optional<FileChoice> saveFileName(QWidget* parent, const QString& title, const QString& presetPath,
+                                                   const QStringList& filters, int filterIndex) = 0;
 };
 
 class DialogPrompter : public Prompter
@@ -31,6 +44,10 @@ public:
     void inform(QWidget* parent, const QString& caption, const QString& text) override;
     void warn(QWidget* parent, const QString& caption, const QString& text) override;
     std::optional<QColor> pickColor(QWidget* parent, const QColor& initial) override;
+    std::optional<FileChoice> openFileName(QWidget* parent, const QString& title, const QString& folder,
+                                           const QStringList& filters, int filterIndex) override;
+    std::optional<FileChoice> saveFileName(QWidget* parent, const QString& title, const QString& presetPath,
+                                           const QStringList& filters, int filterIndex) override;
 };
 
 // The caption of the program's notices and questions.

@@ -27,7 +27,24 @@ public:
         return nextColor;
     }
 
+    std::optional<uikit::FileChoice> openFileName(QWidget*, const QString& title, const QString& folder,
+                                                  const QStringList& filters, int filterIndex) override
+    {
+        fileDialogs << "open|" + title + "|" + folder + "|" + QString::number(filters.size()) + "|" +
+                           QString::number(filterIndex);
+        return nextFile;
+    }
+    std::optional<uikit::FileChoice> saveFileName(QWidget*, const QString& title, const QString& presetPath,
+                                                  const QStringList& filters, int filterIndex) override
+    {
+        fileDialogs << "save|" + title + "|" + presetPath + "|" + filters.join(";;") + "|" +
+                           QString::number(filterIndex);
+        return nextFile;
+    }
+
     std::deque<bool> answers;
+    QStringList fileDialogs;
+    std::optional<uikit::FileChoice> nextFile;
     QStringList questions, notices, warnings;
     QList<QColor> pickerInitial;
     std::optional<QColor> nextColor;

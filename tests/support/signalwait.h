@@ -21,3 +21,19 @@ bool waitForSignal(const typename QtPrivate::FunctionPointer<Func>::Object* send
 }
 
 } // namespace testsupport
+
+namespace testsupport {
+
+// Runs the event loop until `condition` holds; false when `timeoutMs` passes first.
+template <typename Condition> bool waitUntil(Condition condition, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+} // namespace testsupport

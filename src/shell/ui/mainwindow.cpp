@@ -3,11 +3,16 @@
 #include "core/colorscheme.h"
 #include "core/programfolder.h"
 #include "shell/model/startup.h"
+#include "shell/ui/browserpane.h"
 #include "shell/ui/setconf.h"
+#include "shell/ui/setfolder.h"
+#include "uikit/colorroutine.h"
+#include "uikit/gradientpanel.h"
 #include "uikit/prompter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -16,10 +21,13 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrinter>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 
 namespace shell {
@@ -29,8 +37,12 @@ TLumora1::TLumora1(core::TGlobals& g, const CommandLine& commandLine, uikit::Pro
     , m_g(g)
     , m_commandLine(commandLine)
     , m_prompter(prompter)
+    , m_recorder(std::make_unique<RecordingTabPorts>())
 {
     setObjectName("Lumora1");
+    m_picturePort = m_recorder.get();
+    m_mediaPort = m_recorder.get();
+    m_documentPort = m_recorder.get();
     // FormCreate
     FirstActivation = true;
     m_g.LastFilterIndex = core::kLastFilterIndex;
@@ -41,9 +53,23 @@ TLumora1::TLumora1(core::TGlobals& g, const CommandLine& commandLine, uikit::Pro
     PageControl1->setTabsClosable(true);
     PageControl1->setTabsMovable(false);
     PageControl1->setDocumentMode(true);
-    setCentralWidget(PageControl1);
+    connect(PageControl1, &QMdiArea::subWindowActivated, this, [this] {
+        if (m_started && !m_closed)
+            AdvOfficePager1Change();
+    });
+
+    CreateBrowserPane();
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName("Splitter1");
+    Splitter1->addWidget(Pane);
+    Splitter1->addWidget(PageControl1);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setCollapsible(0, false);
+    Splitter1->setSizes({260, 450});
+    setCentralWidget(Splitter1);
 
     CreateMenus();
+    CreateToolBar();
     CreateStatusBar();
     CreateDialogs();
 
@@ -52,7 +78,12 @@ TLumora1::TLumora1(core::TGlobals& g, const CommandLine& commandLine, uikit::Pro
     connect(Timer1, &QTimer::timeout, this, &TLumora1::Timer1Timer);
 }
 
-TLumora1::~TLumora1() = default;
+TLumora1::~TLumora1()
+{
+    // Children are torn down after this body; their last signals must not reach a half-gone window.
+    m_closed = true;
+    PageControl1->disconnect(this);
+}
 
 void TLumora1::CreateDialogs()
 {
@@ -68,6 +99,17 @@ void TLumora1::CreateDialogs()
     };
     host.showHelp = [this](const QString& topic) { ShowHelpTopic(topic); };
     SetConf1 = new TSetConf1(m_g, m_prompter, host, this);
+
+    TSetFolder1::Host folderHost;
+    folderHost.mainFilterIndex = [this] { return Pane->CMBFILTER->currentIndex(); };
+    folderHost.mainFilterPattern = [this] { return Pane->PTxShList1->filter(); };
+    folderHost.mainFolder = [this] { return currentFolder(); };
+    folderHost.quickList = [this] { return m_quickFolders.lines(); };
+    folderHost.folderListFile = [this] { return programFile("FldrList.Ini"); };
+    folderHost.replaceQuickList = [this](const QStringList& lines) { m_quickFolders.setLines(lines); };
+    folderHost.showHelp = [this](const QString& topic) { ShowHelpTopic(topic); };
+    folderHost.applyColors = [this](QWidget* form) { uikit::applyDialogColors(form, m_g); };
+    SetFolder1 = new TSetFolder1(m_prompter, folderHost, this);
 }
 
 void TLumora1::CreateStatusBar()
@@ -164,14 +206,17 @@ void TLumora1::FormShow()
     core::ensureProgramFolder(m_g.ProgramFolder);
     m_g.TempFolder = core::programPath(m_g.ProgramFolder, "Temp/");
 
+    LoadFolderList();
     InitVariables();
     CreateTabForms();
     selectTab(TabPicture);
 
     m_settings.StartFile = resolveStartFile(m_settings.StartFile, CommandLineFile, m_g.ProgramFolder);
+    AdvToolBar1->setFixedHeight(32 + 8);
     if (!m_settings.StartFile.isEmpty() && QFileInfo::exists(m_settings.StartFile))
         OpenFile(m_settings.StartFile);
 
+    m_folderLists.endNavigation();
     m_g.SlideShowOnFolder = false;
     if (m_splash) {
         m_splash->close();
@@ -187,7 +232,15 @@ void TLumora1::FormShow()
 void TLumora1::InitVariables()
 {
     const int row = m_settings.FilterIndex;
-    FilterPattern = (row >= 0 && row <= core::kLastFilterIndex) ? core::FilterPatterns()[size_t(row)] : QString();
+    const bool known = row >= 0 && row <= core::kLastFilterIndex;
+    FilterPattern = known ? core::FilterPatterns()[size_t(row)] : QString();
+    Pane->CMBFILTER->setCurrentIndex(known ? row : -1);
+    if (!known)
+        Pane->CMBFILTER->setEditText(QString());
+    Pane->PTxShList1->setFilter(FilterPattern);
+    showFolder(m_settings.CurrentFolder);
+    if (currentFolder().isEmpty())
+        showFolder(m_g.ProgramFolder);
     InitColors();
     core::InitSharedFlags(m_g);
 }
@@ -250,31 +303,25 @@ void TLumora1::InitColors()
     back.setColorAt(0, core::resolveColor(m_g.MainWindowColorStart, pal));
     back.setColorAt(1, core::resolveColor(m_g.MainWindowColorEnd, pal));
     PageControl1->setBackground(back);
+    const QColor paneStart = core::resolveColor(m_g.MainWindowColorStart, pal);
+    const QColor paneEnd = core::resolveColor(m_g.MainWindowColorEnd, pal);
+    Pane->Frame1->setColors(paneStart, paneEnd, paneEnd, paneStart);
+    Pane->PTxShList1->setGridLines(m_g.UseGridLines);
 }
 
 QString TLumora1::optionsPath() const
 {
-    return core::programPath(m_g.ProgramFolder, "Options.INI");
+    return programFile("Options.INI");
 }
 
-void TLumora1::OpenFile(const QString& path)
+QString TLumora1::programFile(const QString& name) const
 {
-    m_g.CurrentFile = path;
-    FileKind = core::ClassifyExtension(core::upperExtension(path));
-    m_g.UseMciPlayer = false;
-}
-
-void TLumora1::AskSavePicture()
-{
-    if (m_prompter.askYesNo(this, uikit::kAppTitle, "Do You want to Save the Picture - " + m_g.PictureFileName + "?")) {
-        if (m_hooks.savePicture)
-            m_hooks.savePicture();
-    }
+    return core::programPath(m_g.ProgramFolder, name);
 }
 
 void TLumora1::ShowHelpTopic(const QString& topic)
 {
-    m_g.HelpTopicFile = core::programPath(m_g.ProgramFolder, "Help/" + topic);
+    m_g.HelpTopicFile = programFile("Help/" + topic);
     if (QFileInfo::exists(m_g.HelpTopicFile))
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_g.HelpTopicFile));
     else
@@ -326,7 +373,6 @@ void TLumora1::ExitProgram1Click()
 void TLumora1::closeEvent(QCloseEvent* event)
 {
     if (!m_closed) {
-        m_closed = true;
         FormCloseQuery();
         FormClose();
     }
@@ -341,6 +387,7 @@ void TLumora1::FormCloseQuery()
     m_g.SlideShowAutoAdd = false;
     m_g.OrganizerAutoAdd = false;
     m_g.DistributeAutoAdd = false;
+    m_closed = true;
     for (QMdiSubWindow* sub : PageControl1->subWindowList())
         sub->close();
     core::DeleteTempFiles(m_g.ProgramFolder);
@@ -352,6 +399,8 @@ void TLumora1::FormClose()
         m_hooks.saveOrganizer();
     if (m_g.InternetFormOpen && m_hooks.saveInternetList)
         m_hooks.saveInternetList();
+    if (!currentFolder().isEmpty())
+        m_settings.CurrentFolder = currentFolder();
     const QRect frame = isMaximized() || isMinimized() ? normalGeometry() : QRect(pos(), size());
     m_settings.SavedLeft = frame.left();
     m_settings.SavedTop = frame.top();

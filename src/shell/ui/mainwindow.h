@@ -3,20 +3,29 @@
 #include "core/filekinds.h"
 #include "core/globals.h"
 #include "core/settingsfiles.h"
+#include "shell/model/autoadd.h"
 #include "shell/model/commandline.h"
+#include "shell/model/folderlists.h"
 #include "shell/ui/tabforms.h"
+#include "shell/ui/tabports.h"
 
 #include <QList>
 #include <QMainWindow>
+#include <QMap>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QPrinter;
+class QSplitter;
 class QTimer;
+class QToolBar;
+class QToolButton;
 
 namespace uikit {
 class Prompter;
@@ -24,10 +33,13 @@ class Prompter;
 
 namespace shell {
 
+class BrowserPane;
 class TSetConf1;
+class TSetFolder1;
 
-// The main window: the frame that owns the tab forms, the dialogs, the menus and the status
-// bar, runs the start-up once it is first shown and the close sequence when it closes.
+// The main window: the frame that owns the browser pane, the tab forms, the dialogs, the
+// menus, the toolbar and the status bar; runs the start-up once it is first shown and the
+// close sequence when it closes; routes every file to its tab.
 class TLumora1 : public QMainWindow
 {
     Q_OBJECT
@@ -38,40 +50,92 @@ public:
     // The splash window to close when start-up ends.
     void setSplash(QWidget* splash) { m_splash = splash; }
 
+    // --- Opening files and the main window's commands
     // The one way a file reaches a tab.
     void OpenFile(const QString& path);
-    // "Do You want to Save the Picture - ...?"; Yes saves through the picture tab.
+    // "Do You want to Save the Picture - ...?"; Yes runs SaveFileAs.
     void AskSavePicture();
+    // Saves or copies the file of the active tab; true when a picture was saved.
+    bool SaveFileAs();
+    // The open dialog ("Open A File").
+    void Open1Click();
+    // The picture Close.
+    void TCloseBtn2Click();
+    // Back and Forward through the picture history.
+    void TBackBtnClick();
+    void TFwdBtnClick();
+    // The picture tab reports every picture it loaded: picture history, start file, status.
+    void pictureLoaded(const QString& path);
+    bool InPictureHistory(const QString& upperPath) const;
     // Shows a page of the program's help.
     void ShowHelpTopic(const QString& topic);
     // The colour routine of the main window.
     void InitColors();
     // Shows the colours and options dialog on page "C" or "O".
     void ShowSettings(const QString& page);
+    void SetStartUpFolders1Click();
     void ExitProgram1Click();
 
-    // Tabs by their fixed index.
-    QWidget* tabForm(int index) const;
-    void selectTab(int index);
-    int activeTab() const;
-
+    // --- Status bar
+    void SetStatusBarImage();
+    void SetStatusBarText();
+    void SetStatusBarMedia();
     QLabel* statusPanel(int index) const { return m_panels[size_t(index)]; }
     // Widths of panels 0 to 4 (0 hides a panel); the clock panel always fits its text.
     void setStatusPanelWidths(const QList<int>& widths);
 
-    // Hooks that the tab forms fill as they are built.
+    // --- Tabs by their fixed index
+    QWidget* tabForm(int index) const;
+    void selectTab(int index);
+    int activeTab() const;
+    void AdvOfficePager1Change();
+
+    // --- Browser pane
+    void SelectFilter(int row);
+    void CMBFILTERClick(int row);
+    void CMBFILTERKeyDown(const QString& typed);
+    void PTxShList1SelectItem(const QString& path);
+    void PTxShList1Change(const QString& path);
+    void PTxShList1DblClick(const QString& path);
+    void PTxShList1FolderChanged(const QString& folder);
+    void Back1Click();
+    void Forward1Click();
+    void ScrollBtnClick();
+    void FldrBtnClick();
+    void ThumbBtnClick();
+    void TUpFolderBtn2Click();
+    bool LoadFolderList();
+    void showFolder(const QString& folder);
+    QString currentFolder() const;
+
+    // Ports to the tab forms; a tab form installs its own when it is created.
+    void setPictureTab(PictureTabPort* port) { m_picturePort = port ? port : m_recorder.get(); }
+    void setMediaTab(MediaTabPort* port) { m_mediaPort = port ? port : m_recorder.get(); }
+    void setDocumentTab(DocumentTabPort* port) { m_documentPort = port ? port : m_recorder.get(); }
+    RecordingTabPorts& recorder() { return *m_recorder; }
+
+    // Hooks that later areas fill.
     struct Hooks
     {
-        std::function<bool()> savePicture;      // save the edited picture; true when saved
-        std::function<void()> saveOrganizer;    // write the organizer files
-        std::function<void()> saveInternetList; // write the internet address list
-        std::function<void()> applyTabColors;   // the tabs' colour routines
+        std::function<bool()> savePicture;                  // the picture save dialog; true when saved
+        std::function<void()> saveOrganizer;                // write the organizer files
+        std::function<void()> saveInternetList;             // write the internet address list
+        std::function<void()> applyTabColors;               // the tabs' colour routines
+        std::function<void(const QString&)> unzipFile;      // unpack a zip archive beside itself
+        std::function<void(const QString&)> fillThumbnails; // fill the thumbnail tab for a folder
+        std::function<void()> stopThumbnails;               // ask a running thumbnail fill to stop
+        std::function<void()> clearSlideShowPreviewSuppression;
     };
     Hooks& hooks() { return m_hooks; }
+    AutoAddTargets& autoAddTargets() { return m_autoAdd; }
 
     core::MainFormSettings& settings() { return m_settings; }
     const core::MainFormSettings& settings() const { return m_settings; }
     core::TGlobals& globals() { return m_g; }
+    FolderLists& folderLists() { return m_folderLists; }
+    QuickFolderList& quickFolders() { return m_quickFolders; }
+    QAction* action(const QString& objectName) const;
+    QToolButton* toolButton(const QString& objectName) const;
 
     // Main form state.
     QString CommandLineFile;
@@ -82,9 +146,25 @@ public:
     qint32 OpenDialogFilterIndex = 0;
     QString FilterPattern;
     core::FileClass FileKind; // IsPicture, IsMedia, ... of the last classified file
+    QString MediaFileName;
+    QString DocumentFileName;
+    qint32 OpenedFileSize = 0;
+    qint32 HistoryIndex = 0;
+    QStringList PictureHistory; // ListBox1
+    bool PictureResized = false;
+    qint32 SaveFilterIndex = 7;
+    qint32 SaveQuality = 0;
+    qint32 PreviousTab = 1;
+    bool ThumbnailsLoading = false;
+    bool ThumbnailsStopRequest = false;
+    bool DrawEnabled = false;
 
+    QSplitter* Splitter1 = nullptr;
+    BrowserPane* Pane = nullptr;
     QMdiArea* PageControl1 = nullptr;
+    QToolBar* AdvToolBar1 = nullptr;
     TSetConf1* SetConf1 = nullptr;
+    TSetFolder1* SetFolder1 = nullptr;
     QTimer* Timer1 = nullptr;
 
 Q_SIGNALS:
@@ -108,17 +188,32 @@ private:
     void CreateDialogs();
     void CreateTabForms();
     void CreateMenus();
+    void CreateToolBar();
     void CreateStatusBar();
+    void CreateBrowserPane();
+    void setMenuGroupVisible(const QStringList& names, bool visible);
+    void showPictureFromHistory();
+    void openFailed();
     QString optionsPath() const;
+    QString programFile(const QString& name) const;
 
     core::TGlobals& m_g;
     CommandLine m_commandLine;
     uikit::Prompter& m_prompter;
     core::MainFormSettings m_settings;
     Hooks m_hooks;
+    AutoAddTargets m_autoAdd;
+    FolderLists m_folderLists;
+    QuickFolderList m_quickFolders;
+    std::unique_ptr<RecordingTabPorts> m_recorder;
+    PictureTabPort* m_picturePort = nullptr;
+    MediaTabPort* m_mediaPort = nullptr;
+    DocumentTabPort* m_documentPort = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
     QWidget* m_splash = nullptr;
     std::array<QMdiSubWindow*, TabCount> m_tabs{};
     std::array<QLabel*, 5> m_panels{};
+    QMap<QString, QList<QAction*>> m_tabMenuGroups; // "picture", "media", "document"
     bool m_started = false;
     bool m_closed = false;
 };

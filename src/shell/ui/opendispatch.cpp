@@ -1,0 +1,303 @@
+// The open routine and the commands around it: save prompt, Save File As, the open dialog,
+// the picture history, Close, the tab change handler and the status bar texts.
+#include "shell/model/openrouting.h"
+#include "shell/ui/browserpane.h"
+#include "shell/ui/mainwindow.h"
+#include "uikit/prompter.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+
+namespace shell {
+
+namespace {
+
+qint32 FileSizeOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return qint32(qMin<qint64>(f.size(), std::numeric_limits<qint32>::max()));
+}
+
+bool existsLocally(const QString& path)
+{
+    return QFileInfo::exists(path);
+}
+
+} // namespace
+
+void TLumora1::openFailed()
+{
+    m_prompter.inform(this, uikit::kAppTitle, "    Error - Could not Load File.");
+}
+
+void TLumora1::OpenFile(const QString& path)
+{
+    const OpenDecision d = decideOpen(path, m_g.ShowDocumentSource, existsLocally);
+    if (d.route == OpenRoute::Nothing)
+        return;
+    FileKind = d.kind;
+    m_g.UseMciPlayer = false;
+    QString error;
+
+    switch (d.route) {
+    case OpenRoute::Nothing:
+        return;
+    case OpenRoute::Picture:
+        if (m_g.PictureModified)
+            AskSavePicture();
+        m_g.CurrentFile = path;
+        m_g.PictureModified = false;
+        selectTab(TabPicture);
+        if (!m_picturePort->OpenPicture(path, &error))
+            return openFailed();
+        return;
+    case OpenRoute::Media:
+        m_mediaPort->setPlayerControlsEnabled(true);
+        m_mediaPort->stopPlayer();
+        m_g.CurrentFile = path;
+        MediaFileName = path;
+        OpenedFileSize = FileSizeOf(path);
+        selectTab(TabMultimedia);
+        if (!m_mediaPort->openMedia(path, d.kind.IsVideo, &error))
+            return openFailed();
+        if (m_mediaPort->takeFirstMediaPending()) {
+            // The video surface only takes its size after the frame was resized once.
+            resize(width() + 2, height());
+            resize(width() - 2, height());
+        }
+        SetStatusBarMedia();
+        return;
+    case OpenRoute::MciDat:
+    case OpenRoute::MciCda: {
+        m_mediaPort->setPlayerControlsEnabled(false);
+        m_g.UseMciPlayer = true;
+        m_g.CurrentFile = path;
+        const bool cd = d.route == OpenRoute::MciCda;
+        selectTab(TabMultimedia);
+        if (!m_mediaPort->openMci(path, cd ? MciDevice::CdAudio : MciDevice::DigitalAudioTape,
+                                  cd ? qMax(0, Pane->PTxShList1->selectedRow()) : 0, &error))
+            return openFailed();
+        return;
+    }
+    case OpenRoute::WebDocument:
+    case OpenRoute::TextDocument:
+    case OpenRoute::InternetAddress: {
+        const bool address = d.route == OpenRoute::InternetAddress;
+        m_documentPort->hideViews();
+        m_g.CurrentFile = path;
+        DocumentFileName = path;
+        m_g.LastOpenedFile = path;
+        selectTab(TabDocument);
+        if (!address)
+            OpenedFileSize = FileSizeOf(path);
+        SetStatusBarText();
+        const bool ok = d.route == OpenRoute::TextDocument ? m_documentPort->showText(path, &error)
+                                                           : m_documentPort->showWebDocument(path, !address, &error);
+        if (!ok)
+            return openFailed();
+        return;
+    }
+    case OpenRoute::Zip:
+        if (m_prompter.askYesNo(this, uikit::kAppTitle, "Do You want to UnZip the File - " + m_g.CurrentFile + "?") &&
+            m_hooks.unzipFile)
+            m_hooks.unzipFile(path);
+        return;
+    case OpenRoute::Other:
+        return;
+    }
+}
+
+void TLumora1::AskSavePicture()
+{
+    if (m_prompter.askYesNo(this, uikit::kAppTitle, "Do You want to Save the Picture - " + m_g.PictureFileName + "?"))
+        SaveFileAs();
+}
+
+bool TLumora1::SaveFileAs()
+{
+    const int tab = activeTab();
+    QString file;
+    if (tab == TabPicture)
+        file = m_g.PictureFileName;
+    else if (tab == TabMultimedia)
+        file = MediaFileName;
+    else if (tab == TabDocument)
+        file = m_g.LastOpenedFile;
+    else
+        return false;
+    const QString ext = core::upperExtension(file);
+    if (file.isEmpty() || ext.isEmpty())
+        return false;
+
+    if (core::ClassifyExtension(ext).IsPicture) {
+        if (!m_hooks.savePicture)
+            return false;
+        const bool saved = m_hooks.savePicture();
+        if (saved)
+            PictureResized = false;
+        return saved;
+    }
+
+    const QString mask = "*." + ext.mid(1);
+    const auto choice = m_prompter.saveFileName(this, "Save File As . . .", file,
+                                                {QString("Same File Type (%1 %2)").arg(mask, mask.toLower())}, 0);
+    if (!choice || choice->path.isEmpty())
+        return false;
+    // A copy never replaces a file that is already there.
+    if (QFileInfo::exists(choice->path)) {
+        m_prompter.inform(this, uikit::kAppTitle,
+                          "The file " + QDir::toNativeSeparators(choice->path) +
+                              " already exists and was not replaced.");
+        return false;
+    }
+    if (!QFile::copy(file, choice->path))
+        m_prompter.warn(this, uikit::kAppTitle, "Error Copying File - File not Copied.");
+    return false;
+}
+
+void TLumora1::Open1Click()
+{
+    const auto choice = m_prompter.openFileName(
+        this, "Open A File", currentFolder(), core::qtDialogFilters(0, core::kLastFilterIndex), OpenDialogFilterIndex);
+    if (choice)
+        OpenDialogFilterIndex = qMax(0, choice->filterIndex);
+    const QString name = choice ? choice->path : QString();
+    if (!name.isEmpty() && !core::upperExtension(name).isEmpty()) {
+        if (core::ClassifyExtension(core::upperExtension(name)).IsPicture)
+            m_g.PictureModified = false;
+        OpenFile(name);
+    }
+    m_g.CurrentFile = name;
+    m_g.PictureFileName = name;
+}
+
+void TLumora1::TCloseBtn2Click()
+{
+    if (PictureResized)
+        AskSavePicture();
+    m_picturePort->closePicture();
+    m_g.PictureFileName.clear();
+    PictureResized = false;
+}
+
+bool TLumora1::InPictureHistory(const QString& upperPath) const
+{
+    for (const QString& entry : PictureHistory)
+        if (entry.toUpper() == upperPath)
+            return true;
+    return false;
+}
+
+void TLumora1::pictureLoaded(const QString& path)
+{
+    if (!InPictureHistory(path.toUpper())) {
+        PictureHistory << path;
+        HistoryIndex = int(PictureHistory.size()) - 1;
+    }
+    m_settings.StartFile = path;
+    m_g.PictureFileName = path;
+    m_g.PrintFileName = path;
+    SetStatusBarImage();
+}
+
+void TLumora1::showPictureFromHistory()
+{
+    QString error;
+    if (!m_picturePort->OpenPicture(PictureHistory[HistoryIndex], &error))
+        openFailed();
+}
+
+void TLumora1::TBackBtnClick()
+{
+    if (PictureHistory.isEmpty())
+        return;
+    if (PictureResized)
+        AskSavePicture();
+    HistoryIndex = qMax(0, HistoryIndex - 1);
+    showPictureFromHistory();
+}
+
+void TLumora1::TFwdBtnClick()
+{
+    if (PictureHistory.isEmpty())
+        return;
+    if (PictureResized)
+        AskSavePicture();
+    HistoryIndex = qMin(int(PictureHistory.size()) - 1, HistoryIndex + 1);
+    showPictureFromHistory();
+}
+
+void TLumora1::AdvOfficePager1Change()
+{
+    const int tab = activeTab();
+    setMenuGroupVisible({"picture"}, tab == TabPicture);
+    setMenuGroupVisible({"media"}, tab == TabMultimedia);
+    setMenuGroupVisible({"document"}, tab == TabDocument);
+    if (tab == TabSlideShow && m_hooks.clearSlideShowPreviewSuppression)
+        m_hooks.clearSlideShowPreviewSuppression();
+    if (tab != TabOrganize && PreviousTab == TabOrganize && m_g.OrganizerModified && m_hooks.saveOrganizer)
+        m_hooks.saveOrganizer();
+    PreviousTab = tab == TabOrganize ? TabOrganize : tab == TabDocument ? TabDocument : TabThumbnails;
+    if (tab == TabThumbnails && m_g.FolderChanged) {
+        if (m_hooks.fillThumbnails)
+            m_hooks.fillThumbnails(currentFolder());
+        SetStatusBarImage();
+    } else if (tab == TabMultimedia) {
+        SetStatusBarMedia();
+    } else if (tab == TabDocument) {
+        SetStatusBarText();
+    }
+}
+
+void TLumora1::setMenuGroupVisible(const QStringList& names, bool visible)
+{
+    for (const QString& name : names)
+        for (QAction* a : m_tabMenuGroups.value(name))
+            a->setVisible(visible);
+}
+
+void TLumora1::SetStatusBarImage()
+{
+    setStatusPanelWidths({200, 100, 100, DrawEnabled ? 250 : 200});
+    m_panels[0]->setText(QFileInfo(m_settings.StartFile).fileName());
+    if (!DrawEnabled)
+        m_panels[3]->clear();
+    if (m_g.SuppressPictureStatus)
+        return;
+    const QImage picture = m_picturePort->currentPicture();
+    if (picture.isNull())
+        return;
+    m_panels[1]->setText(QString::number(picture.height()) + " x " + QString::number(picture.width()));
+    if (picture.sizeInBytes() > 0)
+        m_panels[2]->setText(bytesText(picture.sizeInBytes()));
+}
+
+void TLumora1::SetStatusBarText()
+{
+    setStatusPanelWidths({200, 0, 0, 400});
+    m_panels[3]->clear();
+    m_panels[0]->setText(QFileInfo(DocumentFileName).fileName());
+    if (OpenedFileSize > 0) {
+        m_panels[2]->setText(bytesText(OpenedFileSize));
+        setStatusPanelWidths({200, 0, 100, 400});
+    }
+}
+
+void TLumora1::SetStatusBarMedia()
+{
+    m_panels[0]->setText(QFileInfo(MediaFileName).fileName());
+    setStatusPanelWidths({200, 100, 100, 200});
+    if (QAction* save = action("TSaveBtn"))
+        save->setEnabled(true);
+    if (OpenedFileSize > 0)
+        m_panels[2]->setText(groupedBytesText(OpenedFileSize));
+    m_panels[3]->clear();
+}
+
+} // namespace shell

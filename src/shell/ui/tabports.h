@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+
+// What the open routine and the main window's commands need from the tab forms. Each tab
+// form implements its port when it is built; until then the main window uses a recorder that
+// keeps what it was given, so the routing can be checked on its own.
+
+class PictureTabPort
+{
+public:
+    virtual ~PictureTabPort() = default;
+    // Loads the picture into the picture tab; false (with `error`) when it cannot.
+    virtual bool OpenPicture(const QString& path, QString* error) = 0;
+    // The picture as it now stands (every edit included); null when there is none.
+    virtual QImage currentPicture() const = 0;
+    // Forgets the picture shown (the picture Close).
+    virtual void closePicture() = 0;
+};
+
+enum class MciDevice { DigitalAudioTape, CdAudio };
+
+class MediaTabPort
+{
+public:
+    virtual ~MediaTabPort() = default;
+    // The eight controls that need the media player (previous, next, capture, maximise,
+    // save, repeat, mute, position bar).
+    virtual void setPlayerControlsEnabled(bool on) = 0;
+    virtual void stopPlayer() = 0;
+    // Gives the player its file: video fills the tab, audio shows its path as the caption.
+    virtual bool openMedia(const QString& path, bool video, QString* error) = 0;
+    // Plays through the MCI player; for CD audio, `trackSteps` steps to the next track first.
+    virtual bool openMci(const QString& path, MciDevice device, int trackSteps, QString* error) = 0;
+    // True once, for the first media file of the session.
+    virtual bool takeFirstMediaPending() = 0;
+};
+
+class DocumentTabPort
+{
+public:
+    virtual ~DocumentTabPort() = default;
+    virtual void hideViews() = 0;
+    // A web document in the browser; `loadText` also loads its text into the rich edit.
+    virtual bool showWebDocument(const QString& pathOrAddress, bool loadText, QString* error) = 0;
+    // A text file in the rich edit, added to the document history list.
+    virtual bool showText(const QString& path, QString* error) = 0;
+};
+
+// Stands in for tab forms that are not built yet: remembers every call.
+class RecordingTabPorts : public PictureTabPort, public MediaTabPort, public DocumentTabPort
+{
+public:
+    bool OpenPicture(const QString& path, QString*) override { return record("OpenPicture " + path); }
+    QImage currentPicture() const override { return {}; }
+    void closePicture() override { record("closePicture"); }
+    void setPlayerControlsEnabled(bool on) override { record(on ? "controls on" : "controls off"); }
+    void stopPlayer() override { record("stopPlayer"); }
+    bool openMedia(const QString& path, bool video, QString*) override
+    {
+        return record(QString(video ? "openVideo " : "openAudio ") + path);
+    }
+    bool openMci(const QString& path, MciDevice device, int trackSteps, QString*) override
+    {
+        return record(QString(device == MciDevice::CdAudio ? "mciCd " : "mciDat ") + path + " " +
+                      QString::number(trackSteps));
+    }
+    bool takeFirstMediaPending() override { return false; }
+    void hideViews() override { record("hideViews"); }
+    bool showWebDocument(const QString& path, bool loadText, QString*) override
+    {
+        return record(QString("showWeb ") + path + (loadText ? " +text" : ""));
+    }
+    bool showText(const QString& path, QString*) override { return record("showText " + path); }
+
+    mutable QStringList calls;
+
+private:
+    bool record(const QString& call) const
+    {
+        calls << call;
+        return true;
+    }
+};
+
+} // namespace shell
