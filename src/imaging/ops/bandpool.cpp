@@ -115,6 +115,8 @@ void forEachBand(int rows, const Context& ctx, const std::function<void(int, int
         if (job->error)
             std::rethrow_exception(job->error);
     }
+    // Helpers may have finished every band before the caller looked.
+    report(bands);
     if (ctx.cancelled())
         throw Cancelled();
 }

@@ -13,67 +13,78 @@ namespace {
 // Constant-time median (Perreault and Hebert): every column keeps a histogram of its n
 // pixels, coarse (16 bins of 16 levels) and fine (256 levels); moving down a row changes two
 // pixels per column. Along the row the window's coarse histogram is slid by adding one column
-// and removing another; the fine histogram is kept only for the coarse bin that holds the
-// median, and brought up to date lazily from where it was last used.
-class MedianBand
+// and removing another; the fine histogram is kept only for the coarse bins the median visits
+// and brought up to date lazily from where it was last used.
+//
+// The picture is worked in vertical stripes a few hundred pixels wide, each from top to
+// bottom: the column histograms of a stripe stay in the core's cache, where those of a whole
+// row would not.
+class MedianStripe
 {
 public:
-    MedianBand(const QImage& src, int n)
+    MedianStripe(const QImage& src, QImage& out, int n, int channels, int bytes)
         : m_src(src)
+        , m_out(out)
         , m_n(n)
-        , m_w(src.width())
-        , m_padded(src.width() + n)
-    {
-        m_coarse.resize(size_t(m_padded) * 16);
-        m_fine.resize(size_t(m_padded) * 256);
-    }
+        , m_channels(channels)
+        , m_bytes(bytes)
+    {}
 
-    void run(QImage& out, int channel, int bytes, int y0, int y1, const Context& ctx)
+    void run(int x0, int x1, const Context& ctx)
     {
-        const int before = (m_n - 1) / 2, after = m_n / 2, h = m_src.height();
-        std::fill(m_coarse.begin(), m_coarse.end(), 0);
-        std::fill(m_fine.begin(), m_fine.end(), 0);
-        auto rowAt = [&](int y) { return m_src.constScanLine(std::clamp(y, 0, h - 1)) + channel; };
-        // Padded column p stands for source column clamp(p - before).
-        std::vector<int> srcX(static_cast<size_t>(m_padded));
-        for (int p = 0; p < m_padded; ++p)
-            srcX[size_t(p)] = std::clamp(p - before, 0, m_w - 1) * bytes;
-        auto change = [&](const uint8_t* row, int delta) {
-            for (int p = 0; p < m_padded; ++p) {
-                const int v = row[srcX[size_t(p)]];
-                m_coarse[size_t(p) * 16 + size_t(v >> 4)] += uint16_t(delta);
-                m_fine[size_t(p) * 256 + size_t(v)] += uint16_t(delta);
+        const int n = m_n, before = (n - 1) / 2, after = n / 2, h = m_src.height(), w = m_src.width();
+        m_cols = x1 - x0 + n - 1; // padded column p stands for source column clamp(x0 + p - before)
+        m_coarse.assign(size_t(m_cols) * 16 * size_t(m_channels), 0);
+        m_fine.assign(size_t(m_cols) * 256 * size_t(m_channels), 0);
+        std::vector<int> srcX(static_cast<size_t>(m_cols));
+        for (int p = 0; p < m_cols; ++p)
+            srcX[size_t(p)] = std::clamp(x0 + p - before, 0, w - 1) * m_bytes;
+        auto rowAt = [&](int y) { return m_src.constScanLine(std::clamp(y, 0, h - 1)); };
+        auto change = [&](const uint8_t* row, uint16_t delta) {
+            for (int c = 0; c < m_channels; ++c) {
+                uint16_t* coarse = coarseOf(c);
+                uint16_t* fine = fineOf(c);
+                for (int p = 0; p < m_cols; ++p) {
+                    const int v = row[srcX[size_t(p)] + c];
+                    coarse[p * 16 + (v >> 4)] += delta;
+                    fine[p * 256 + v] += delta;
+                }
             }
         };
-        for (int y = y0 - before; y <= y0 + after; ++y)
+        for (int y = -before; y <= after; ++y)
             change(rowAt(y), 1);
-        const int rank = (m_n * m_n - 1) / 2; // lower median for an even count
-        for (int y = y0; y < y1; ++y) {
+        const int rank = (n * n - 1) / 2; // lower median for an even count
+        for (int y = 0; y < h; ++y) {
             if (ctx.cancelled())
                 return;
-            medianRow(out.scanLine(y) + channel, bytes, rank);
-            if (y + 1 < y1) {
-                change(rowAt(y - before), -1);
+            uint8_t* d = m_out.scanLine(y) + x0 * m_bytes;
+            for (int c = 0; c < m_channels; ++c)
+                medianRow(d + c, x1 - x0, coarseOf(c), fineOf(c), rank);
+            if (y + 1 < h) {
+                change(rowAt(y - before), uint16_t(-1));
                 change(rowAt(y + after + 1), 1);
             }
         }
     }
 
 private:
-    void medianRow(uint8_t* d, int bytes, int rank)
+    uint16_t* coarseOf(int c) { return m_coarse.data() + size_t(c) * size_t(m_cols) * 16; }
+    uint16_t* fineOf(int c) { return m_fine.data() + size_t(c) * size_t(m_cols) * 256; }
+
+    void medianRow(uint8_t* d, int width, const uint16_t* coarse, const uint16_t* fine, int rank)
     {
         const int n = m_n;
         uint16_t hc[16] = {};
-        uint16_t hf[16][16] = {};
-        int valid[16]; // fine bin k holds the window ending (exclusive) at valid[k]
+        uint16_t hf[16][16];
+        int valid[16]; // fine bin k holds the window ending (exclusive) at column valid[k]
         std::fill(valid, valid + 16, 0);
         for (int p = 0; p < n; ++p)
             for (int k = 0; k < 16; ++k)
-                hc[k] += m_coarse[size_t(p) * 16 + size_t(k)];
-        for (int x = 0; x < m_w; ++x) {
+                hc[k] = uint16_t(hc[k] + coarse[p * 16 + k]);
+        for (int x = 0; x < width; ++x) {
             if (x > 0) {
-                const uint16_t* in = &m_coarse[size_t(x + n - 1) * 16];
-                const uint16_t* out = &m_coarse[size_t(x - 1) * 16];
+                const uint16_t* in = coarse + (x + n - 1) * 16;
+                const uint16_t* out = coarse + (x - 1) * 16;
                 for (int k = 0; k < 16; ++k)
                     hc[k] = uint16_t(hc[k] + in[k] - out[k]);
             }
@@ -85,14 +96,14 @@ private:
             if (valid[k] <= x) {
                 std::memset(f, 0, sizeof hf[k]);
                 for (int p = x; p < end; ++p) {
-                    const uint16_t* c = &m_fine[size_t(p) * 256 + size_t(k) * 16];
+                    const uint16_t* col = fine + p * 256 + k * 16;
                     for (int j = 0; j < 16; ++j)
-                        f[j] = uint16_t(f[j] + c[j]);
+                        f[j] = uint16_t(f[j] + col[j]);
                 }
             } else {
                 for (int p = valid[k]; p < end; ++p) {
-                    const uint16_t* in = &m_fine[size_t(p) * 256 + size_t(k) * 16];
-                    const uint16_t* out = &m_fine[size_t(p - n) * 256 + size_t(k) * 16];
+                    const uint16_t* in = fine + p * 256 + k * 16;
+                    const uint16_t* out = fine + (p - n) * 256 + k * 16;
                     for (int j = 0; j < 16; ++j)
                         f[j] = uint16_t(f[j] + in[j] - out[j]);
                 }
@@ -101,14 +112,57 @@ private:
             int j = 0;
             while (seen + f[j] <= rank)
                 seen += f[j++];
-            d[x * bytes] = uint8_t(k * 16 + j);
+            d[x * m_bytes] = uint8_t(k * 16 + j);
         }
     }
 
     const QImage& m_src;
-    int m_n, m_w, m_padded;
+    QImage& m_out;
+    int m_n, m_channels, m_bytes;
+    int m_cols = 0;
     std::vector<uint16_t> m_coarse, m_fine;
 };
+
+// 3 x 3: the 19-exchange median-of-9 network run on whole rows at once; every byte of a row
+// (each channel of each pixel) is its own lane, so the compiler can use wide min and max.
+__attribute__((target_clones("avx2", "default"))) void median3Rows(const QImage& src, QImage& out, int y0, int y1)
+{
+    const int w = src.width(), h = src.height(), bytes = src.depth() / 8, len = w * bytes;
+    // Rows padded by one pixel each side, edge pixels repeated.
+    std::vector<uint8_t> pad[3];
+    for (auto& p : pad)
+        p.resize(size_t(len + 2 * bytes));
+    auto load = [&](int y, std::vector<uint8_t>& p) {
+        const uint8_t* s = src.constScanLine(std::clamp(y, 0, h - 1));
+        std::memcpy(p.data() + bytes, s, size_t(len));
+        std::memcpy(p.data(), s, size_t(bytes));
+        std::memcpy(p.data() + bytes + len, s + len - bytes, size_t(bytes));
+    };
+    constexpr int Chunk = 64;
+    for (int y = y0; y < y1; ++y) {
+        for (int r = 0; r < 3; ++r)
+            load(y - 1 + r, pad[r]);
+        uint8_t* d = out.scanLine(y);
+        for (int i0 = 0; i0 < len; i0 += Chunk) {
+            const int m = std::min(Chunk, len - i0);
+            uint8_t v[9][Chunk];
+            for (int r = 0; r < 3; ++r)
+                for (int q = 0; q < 3; ++q)
+                    std::memcpy(v[r * 3 + q], pad[r].data() + i0 + q * bytes, size_t(m));
+            auto sort = [&](int a, int b) {
+                for (int i = 0; i < Chunk; ++i) {
+                    const uint8_t lo = std::min(v[a][i], v[b][i]), hi = std::max(v[a][i], v[b][i]);
+                    v[a][i] = lo;
+                    v[b][i] = hi;
+                }
+            };
+            sort(1, 2), sort(4, 5), sort(7, 8), sort(0, 1), sort(3, 4), sort(6, 7), sort(1, 2), sort(4, 5);
+            sort(7, 8), sort(0, 3), sort(5, 8), sort(4, 7), sort(3, 6), sort(1, 4), sort(2, 5), sort(4, 7);
+            sort(4, 2), sort(6, 4), sort(4, 2);
+            std::memcpy(d + i0, v[4], size_t(m));
+        }
+    }
+}
 
 } // namespace
 
@@ -121,21 +175,30 @@ QImage median(const QImage& image, const MedianParams& params, const Context& ct
     const QImage src = toWorkFormat(image);
     const Layout l = layoutOf(src.format());
     QImage out = newLike(src, src.width(), src.height());
+    const int w = src.width(), h = src.height();
+    if (params.size == 3) {
+        forEachBand(h, ctx, [&](int y0, int y1) { median3Rows(src, out, y0, y1); });
+        return out;
+    }
     const int channels = l.alpha >= 0 ? 4 : l.colours;
+    const int stripe = std::clamp((w + 2 * threadCount(ctx) - 1) / (2 * threadCount(ctx)), 64, 512);
+    const int stripes = (w + stripe - 1) / stripe;
     forEachBand(
-        src.height(), ctx,
-        [&](int y0, int y1) {
-            MedianBand band(src, params.size);
-            for (int c = 0; c < channels; ++c)
-                band.run(out, c, l.bytes, y0, y1, ctx);
-            if (l.bytes == 4 && l.alpha < 0)
-                for (int y = y0; y < y1; ++y) {
-                    uint8_t* d = out.scanLine(y);
-                    for (int x = 0; x < src.width(); ++x)
-                        d[x * 4 + 3] = 0xff;
-                }
+        stripes, ctx,
+        [&](int s0, int s1) {
+            MedianStripe worker(src, out, params.size, channels, l.bytes);
+            for (int s = s0; s < s1; ++s)
+                worker.run(s * stripe, std::min(w, (s + 1) * stripe), ctx);
         },
-        4 * params.size);
+        1);
+    if (l.bytes == 4 && l.alpha < 0)
+        forEachBand(h, ctx, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                uint8_t* d = out.scanLine(y);
+                for (int x = 0; x < w; ++x)
+                    d[x * 4 + 3] = 0xff;
+            }
+        });
     return out;
 }
 

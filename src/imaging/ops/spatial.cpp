@@ -79,31 +79,65 @@ Kernel kernelFor(int filter)
     }
 }
 
-QImage convolve(const QImage& src, const Kernel& kernel, const Context& ctx)
+// Rows padded by one pixel each side (edge pixels repeated), so the kernel loop below runs
+// over every byte of a row as an independent lane without tests for the edges.
+void padRow(const uint8_t* s, int len, int bytes, int16_t* p)
+{
+    for (int i = 0; i < bytes; ++i) {
+        p[i] = s[i];
+        p[bytes + len + i] = s[len - bytes + i];
+    }
+    for (int i = 0; i < len; ++i)
+        p[bytes + i] = s[i];
+}
+
+__attribute__((target_clones("avx2", "default"))) void convolveRows(const QImage& src, QImage& out,
+                                                                    const Kernel& kernel, int y0, int y1)
 {
     const Layout l = layoutOf(src.format());
-    const int w = src.width(), h = src.height(), bytes = l.bytes;
-    const int channels = l.colours;
-    QImage out = newLike(src, w, h);
-    forEachBand(h, ctx, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            const uint8_t* rows[3] = {src.constScanLine(std::max(0, y - 1)), src.constScanLine(y),
-                                      src.constScanLine(std::min(h - 1, y + 1))};
-            uint8_t* d = out.scanLine(y);
-            for (int x = 0; x < w; ++x) {
-                const int xs[3] = {std::max(0, x - 1) * bytes, x * bytes, std::min(w - 1, x + 1) * bytes};
-                for (int c = 0; c < channels; ++c) {
-                    int sum = 0;
-                    for (int r = 0; r < 3; ++r)
-                        for (int q = 0; q < 3; ++q)
-                            sum += kernel.k[size_t(r * 3 + q)] * rows[r][xs[q] + c];
-                    d[x * bytes + c] = clampByte(kernel.magnitude && sum < 0 ? -sum : sum);
-                }
-                if (bytes == 4)
-                    d[x * 4 + 3] = l.alpha >= 0 ? rows[1][x * 4 + 3] : 0xff;
+    const int w = src.width(), h = src.height(), bytes = l.bytes, len = w * bytes;
+    std::vector<int16_t> rows[3];
+    for (auto& r : rows)
+        r.resize(size_t(len + 2 * bytes));
+    const int16_t* k = nullptr;
+    int16_t kk[9];
+    for (int i = 0; i < 9; ++i)
+        kk[i] = int16_t(kernel.k[size_t(i)]);
+    k = kk;
+    for (int y = y0; y < y1; ++y) {
+        for (int r = 0; r < 3; ++r)
+            padRow(src.constScanLine(std::clamp(y - 1 + r, 0, h - 1)), len, bytes, rows[r].data());
+        uint8_t* d = out.scanLine(y);
+        const int16_t *a = rows[0].data(), *b = rows[1].data(), *c = rows[2].data();
+        // |sum| <= 8 * 255 fits in 16 bits.
+        if (kernel.magnitude) {
+            for (int i = 0; i < len; ++i) {
+                int16_t sum = int16_t(k[0] * a[i] + k[1] * a[i + bytes] + k[2] * a[i + 2 * bytes] + k[3] * b[i] +
+                                      k[4] * b[i + bytes] + k[5] * b[i + 2 * bytes] + k[6] * c[i] +
+                                      k[7] * c[i + bytes] + k[8] * c[i + 2 * bytes]);
+                sum = sum < 0 ? int16_t(-sum) : sum;
+                d[i] = uint8_t(sum > 255 ? 255 : sum);
+            }
+        } else {
+            for (int i = 0; i < len; ++i) {
+                const int16_t sum = int16_t(k[0] * a[i] + k[1] * a[i + bytes] + k[2] * a[i + 2 * bytes] + k[3] * b[i] +
+                                            k[4] * b[i + bytes] + k[5] * b[i + 2 * bytes] + k[6] * c[i] +
+                                            k[7] * c[i + bytes] + k[8] * c[i + 2 * bytes]);
+                d[i] = uint8_t(sum < 0 ? 0 : (sum > 255 ? 255 : sum));
             }
         }
-    });
+        if (bytes == 4) {
+            const uint8_t* s = src.constScanLine(y);
+            for (int x = 0; x < w; ++x)
+                d[x * 4 + 3] = l.alpha >= 0 ? s[x * 4 + 3] : 0xff;
+        }
+    }
+}
+
+QImage convolve(const QImage& src, const Kernel& kernel, const Context& ctx)
+{
+    QImage out = newLike(src, src.width(), src.height());
+    forEachBand(src.height(), ctx, [&](int y0, int y1) { convolveRows(src, out, kernel, y0, y1); });
     return out;
 }
 

@@ -123,25 +123,34 @@ TEST(Cancellation, ASetFlagStopsEveryOperation)
 TEST(Cancellation, AFlagRaisedWhileRunningStopsBeforeTheEnd)
 {
     const QImage big = testsupport::photoLike(600, 800);
-    for (int threads : {1, 2}) {
+    for (int size : {3, 9}) {
         std::atomic<bool> stop{false};
         int last = -1;
         Context ctx;
         ctx.cancel = &stop;
-        ctx.threads = threads;
+        ctx.threads = 1; // one thread: the bands run one after another, so the stop lands mid-way
         ctx.progress = [&](int percent) {
             last = percent;
             if (percent > 0)
                 stop = true;
         };
-        EXPECT_THROW(median(big, {9}, ctx), Cancelled);
+        EXPECT_THROW(median(big, {size}, ctx), Cancelled);
         EXPECT_GT(last, 0);
         EXPECT_LT(last, 100);
     }
+    // With helpers the stop may come after the last band, but it is never ignored.
+    std::atomic<bool> stop{false};
+    Context ctx;
+    ctx.cancel = &stop;
+    ctx.progress = [&](int percent) {
+        if (percent > 0)
+            stop = true;
+    };
+    EXPECT_THROW(median(big, {9}, ctx), Cancelled);
     // Without the flag, progress reaches 100.
     int last = -1;
-    Context ctx;
-    ctx.progress = [&](int percent) { last = percent; };
-    median(big, {3}, ctx);
+    Context plain;
+    plain.progress = [&](int percent) { last = percent; };
+    median(big, {3}, plain);
     EXPECT_EQ(last, 100);
 }
