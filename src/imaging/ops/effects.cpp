@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace imaging::ops {
@@ -36,33 +37,71 @@ QImage mosaic(const QImage& image, const MosaicParams& params, const Context& ct
         tileRows, ctx,
         [&](int t0, int t1) {
             std::vector<uint32_t> sums(size_t(tilesAcross) * size_t(bytes));
+            std::vector<uint8_t> row(size_t(w) * size_t(bytes));
             for (int t = t0; t < t1; ++t) {
                 const int top = t * size, bottom = std::min(h, top + size);
                 std::fill(sums.begin(), sums.end(), 0);
                 for (int y = top; y < bottom; ++y) {
                     const uint8_t* s = src.constScanLine(y);
-                    for (int x = 0; x < w; ++x)
-                        for (int c = 0; c < bytes; ++c)
-                            sums[size_t((x / size) * bytes + c)] += s[x * bytes + c];
+                    for (int i = 0; i < tilesAcross; ++i) {
+                        uint32_t* sum = &sums[size_t(i * bytes)];
+                        const int end = std::min(w, (i + 1) * size) * bytes;
+                        for (int x = i * size * bytes; x < end; x += bytes)
+                            for (int c = 0; c < bytes; ++c)
+                                sum[c] += s[x + c];
+                    }
                 }
-                std::vector<uint8_t> colour(sums.size());
+                // One output row holds every tile's colour; each row of the tile row is a copy.
                 for (int i = 0; i < tilesAcross; ++i) {
-                    const int count = (std::min(w, (i + 1) * size) - i * size) * (bottom - top);
+                    const int x0 = i * size, x1 = std::min(w, x0 + size);
+                    const uint32_t count = uint32_t((x1 - x0) * (bottom - top));
+                    uint8_t colour[4];
                     for (int c = 0; c < bytes; ++c)
-                        colour[size_t(i * bytes + c)] =
-                            uint8_t((sums[size_t(i * bytes + c)] + uint32_t(count / 2)) / uint32_t(count));
+                        colour[c] = uint8_t((sums[size_t(i * bytes + c)] + count / 2) / count);
+                    for (int x = x0; x < x1; ++x)
+                        std::memcpy(&row[size_t(x * bytes)], colour, size_t(bytes));
                 }
-                for (int y = top; y < bottom; ++y) {
-                    uint8_t* d = out.scanLine(y);
-                    for (int x = 0; x < w; ++x)
-                        for (int c = 0; c < bytes; ++c)
-                            d[x * bytes + c] = colour[size_t((x / size) * bytes + c)];
-                }
+                for (int y = top; y < bottom; ++y)
+                    std::memcpy(out.scanLine(y), row.data(), row.size());
             }
         },
         1);
     return out;
 }
+
+namespace {
+
+// Every byte of a row is a lane: out = v + f (9 v - sum of the 3 x 3 neighbourhood) / 4096.
+__attribute__((target_clones("avx2", "default"))) void sharpenRows(const QImage& src, QImage& out, const Layout& l,
+                                                                   int f, int y0, int y1)
+{
+    const int w = src.width(), h = src.height(), bytes = l.bytes, len = w * bytes;
+    std::vector<int> col(size_t(len + 2 * bytes));
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* a = src.constScanLine(std::max(0, y - 1));
+        const uint8_t* b = src.constScanLine(y);
+        const uint8_t* c = src.constScanLine(std::min(h - 1, y + 1));
+        int* mid = col.data() + bytes;
+        for (int i = 0; i < len; ++i)
+            mid[i] = a[i] + b[i] + c[i];
+        for (int k = 0; k < bytes; ++k) {
+            col[size_t(k)] = mid[k];
+            col[size_t(len + bytes + k)] = mid[len - bytes + k];
+        }
+        uint8_t* d = out.scanLine(y);
+        for (int i = 0; i < len; ++i) {
+            const int v = b[i];
+            const int sum9 = col[size_t(i)] + col[size_t(i + bytes)] + col[size_t(i + 2 * bytes)];
+            const int r = v + (((9 * v - sum9) * f + 2048) >> 12);
+            d[i] = uint8_t(r < 0 ? 0 : (r > 255 ? 255 : r));
+        }
+        if (bytes == 4)
+            for (int x = 0; x < w; ++x)
+                d[x * 4 + 3] = l.alpha >= 0 ? b[x * 4 + 3] : 0xff;
+    }
+}
+
+} // namespace
 
 QImage sharpen(const QImage& image, const SharpenParams& params, const Context& ctx)
 {
@@ -74,39 +113,12 @@ QImage sharpen(const QImage& image, const SharpenParams& params, const Context& 
     if (params.amount == 0)
         return src.copy();
     const Layout l = layoutOf(src.format());
-    const int w = src.width(), h = src.height(), bytes = l.bytes;
+    const int w = src.width(), h = src.height();
     // out = v + k (v - mean9) = v + k (9 v - sum9) / 9, k in 1/4096.
     const double k = params.amount > 0 ? params.amount / 250.0 : params.amount / 1000.0;
     const int f = int(k * 4096.0 / 9.0 + (k >= 0 ? 0.5 : -0.5));
-    const int channels = l.alpha >= 0 ? 3 : l.colours; // alpha is copied, not sharpened
     QImage out = newLike(src, w, h);
-    forEachBand(h, ctx, [&](int y0, int y1) {
-        // Three-row sums per column of each channel, then three columns of those.
-        std::vector<int> col(size_t(w + 2) * size_t(bytes));
-        for (int y = y0; y < y1; ++y) {
-            const uint8_t* rows[3] = {src.constScanLine(std::max(0, y - 1)), src.constScanLine(y),
-                                      src.constScanLine(std::min(h - 1, y + 1))};
-            int* mid = col.data() + bytes;
-            for (int i = 0; i < w * bytes; ++i)
-                mid[i] = rows[0][i] + rows[1][i] + rows[2][i];
-            for (int c = 0; c < bytes; ++c) {
-                col[size_t(c)] = mid[c];
-                col[size_t((w + 1) * bytes + c)] = mid[(w - 1) * bytes + c];
-            }
-            uint8_t* d = out.scanLine(y);
-            const uint8_t* s = rows[1];
-            for (int x = 0; x < w; ++x) {
-                for (int c = 0; c < channels; ++c) {
-                    const int i = x * bytes + c;
-                    const int sum9 = col[size_t(i)] + col[size_t(i + bytes)] + col[size_t(i + 2 * bytes)];
-                    const int v = s[i];
-                    d[i] = clampByte(v + ((9 * v - sum9) * f + 2048) / 4096);
-                }
-                if (bytes == 4)
-                    d[x * 4 + 3] = l.alpha >= 0 ? s[x * 4 + 3] : 0xff;
-            }
-        }
-    });
+    forEachBand(h, ctx, [&](int y0, int y1) { sharpenRows(src, out, l, f, y0, y1); });
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "imaging/ops/bandpool.h"
 
 #include <cstring>
+#include <vector>
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the 32-bit layouts below assume little-endian pixels");
 
@@ -88,6 +89,19 @@ QImage newLike(const QImage& like, int width, int height)
     return out;
 }
 
+namespace {
+
+__attribute__((target_clones("avx2", "default"))) void mapRow32(const uint32_t* s, uint32_t* d, int w,
+                                                                const uint32_t* t)
+{
+    for (int x = 0; x < w; ++x) {
+        const uint32_t p = s[x];
+        d[x] = t[p & 0xff] | t[256 + ((p >> 8) & 0xff)] | t[512 + ((p >> 16) & 0xff)] | (p & 0xff000000u);
+    }
+}
+
+} // namespace
+
 QImage mapChannels(const QImage& image, const uint8_t* red, const uint8_t* green, const uint8_t* blue,
                    const Context& ctx)
 {
@@ -103,6 +117,17 @@ QImage mapChannels(const QImage& image, const uint8_t* red, const uint8_t* green
     const Layout l = layoutOf(src.format());
     QImage out = newLike(src, src.width(), src.height());
     const int w = src.width();
+    // 32-bit pixels: one table per byte, pre-shifted into place, so a pixel is three loads
+    // and two ORs with its alpha.
+    std::vector<uint32_t> shifted;
+    if (l.bytes == 4) {
+        shifted.resize(3 * 256);
+        for (int v = 0; v < 256; ++v) {
+            shifted[size_t(v)] = blue[v];
+            shifted[size_t(256 + v)] = uint32_t(green[v]) << 8;
+            shifted[size_t(512 + v)] = uint32_t(red[v]) << 16;
+        }
+    }
     forEachBand(src.height(), ctx, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             const uint8_t* s = src.constScanLine(y);
@@ -117,12 +142,7 @@ QImage mapChannels(const QImage& image, const uint8_t* red, const uint8_t* green
                     d[x + 2] = blue[s[x + 2]];
                 }
             } else {
-                for (int x = 0; x < w * 4; x += 4) {
-                    d[x] = blue[s[x]];
-                    d[x + 1] = green[s[x + 1]];
-                    d[x + 2] = red[s[x + 2]];
-                    d[x + 3] = s[x + 3];
-                }
+                mapRow32(reinterpret_cast<const uint32_t*>(s), reinterpret_cast<uint32_t*>(d), w, shifted.data());
             }
         }
     });

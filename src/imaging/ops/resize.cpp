@@ -81,52 +81,73 @@ QImage nearest(const QImage& src, int W, int H, const Context& ctx)
     return out;
 }
 
+template <int B>
+void horizontalRows(const QImage& src, const Taps& tx, const std::vector<int>& offsets, uint16_t* mid, size_t stride,
+                    int y0, int y1)
+{
+    const int W = int(tx.first.size()), n = tx.count;
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* s = src.constScanLine(y);
+        uint16_t* m = mid + size_t(y) * stride;
+        for (int X = 0; X < W; ++X) {
+            const int16_t* wt = &tx.wts[size_t(X) * size_t(n)];
+            const int* off = &offsets[size_t(X) * size_t(n)];
+            int acc[B] = {};
+            for (int k = 0; k < n; ++k)
+                for (int c = 0; c < B; ++c)
+                    acc[c] += s[off[k] + c] * wt[k];
+            for (int c = 0; c < B; ++c)
+                m[X * B + c] = uint16_t(std::clamp((acc[c] + 32) >> 6, 0, 255 << 8));
+        }
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void
+verticalRow(const uint16_t* mid, size_t stride, int h, const int16_t* wt, int first, int n, int* acc, uint8_t* d)
+{
+    std::fill(acc, acc + stride, 0);
+    for (int k = 0; k < n; ++k) {
+        const int wk = wt[k];
+        if (!wk)
+            continue;
+        const uint16_t* m = mid + size_t(clampIndex(first + k, h)) * stride;
+        for (size_t i = 0; i < stride; ++i)
+            acc[i] += m[i] * wk;
+    }
+    for (size_t i = 0; i < stride; ++i)
+        d[i] = clampByte((acc[i] + (1 << 21)) >> 22);
+}
+
 QImage resample(const QImage& src, int W, int H, const Context& ctx)
 {
     const int w = src.width(), h = src.height(), bytes = layoutOf(src.format()).bytes;
     const Taps tx = makeTaps(w, W), ty = makeTaps(h, H);
+    std::vector<int> offsets(tx.wts.size());
+    for (int X = 0; X < W; ++X)
+        for (int k = 0; k < tx.count; ++k)
+            offsets[size_t(X * tx.count + k)] = clampIndex(tx.first[size_t(X)] + k, w) * bytes;
     // Horizontal pass into 16-bit rows (8 fraction bits kept), then the vertical pass.
-    std::vector<uint16_t> mid(size_t(W) * size_t(bytes) * size_t(h));
     const size_t midStride = size_t(W) * size_t(bytes);
+    std::vector<uint16_t> mid(midStride * size_t(h));
     forEachBand(h, ctx, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            const uint8_t* s = src.constScanLine(y);
-            uint16_t* m = &mid[size_t(y) * midStride];
-            for (int X = 0; X < W; ++X) {
-                const int first = tx.first[size_t(X)];
-                const int16_t* wt = &tx.wts[size_t(X) * size_t(tx.count)];
-                int acc[4] = {0, 0, 0, 0};
-                for (int k = 0; k < tx.count; ++k) {
-                    if (!wt[k])
-                        continue;
-                    const uint8_t* p = s + clampIndex(first + k, w) * bytes;
-                    for (int c = 0; c < bytes; ++c)
-                        acc[c] += p[c] * wt[k];
-                }
-                for (int c = 0; c < bytes; ++c)
-                    m[X * bytes + c] = uint16_t(std::clamp((acc[c] + 32) >> 6, 0, 255 << 8));
-            }
+        switch (bytes) {
+        case 1:
+            horizontalRows<1>(src, tx, offsets, mid.data(), midStride, y0, y1);
+            break;
+        case 3:
+            horizontalRows<3>(src, tx, offsets, mid.data(), midStride, y0, y1);
+            break;
+        default:
+            horizontalRows<4>(src, tx, offsets, mid.data(), midStride, y0, y1);
+            break;
         }
     });
     QImage out = newLike(src, W, H);
     forEachBand(H, ctx, [&](int y0, int y1) {
         std::vector<int> acc(midStride);
-        for (int Y = y0; Y < y1; ++Y) {
-            std::fill(acc.begin(), acc.end(), 0);
-            const int first = ty.first[size_t(Y)];
-            const int16_t* wt = &ty.wts[size_t(Y) * size_t(ty.count)];
-            for (int k = 0; k < ty.count; ++k) {
-                if (!wt[k])
-                    continue;
-                const uint16_t* m = &mid[size_t(clampIndex(first + k, h)) * midStride];
-                const int wk = wt[k];
-                for (size_t i = 0; i < midStride; ++i)
-                    acc[i] += m[i] * wk;
-            }
-            uint8_t* d = out.scanLine(Y);
-            for (size_t i = 0; i < midStride; ++i)
-                d[i] = clampByte((acc[i] + (1 << 21)) >> 22);
-        }
+        for (int Y = y0; Y < y1; ++Y)
+            verticalRow(mid.data(), midStride, h, &ty.wts[size_t(Y) * size_t(ty.count)], ty.first[size_t(Y)], ty.count,
+                        acc.data(), out.scanLine(Y));
     });
     return out;
 }

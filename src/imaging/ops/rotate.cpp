@@ -56,6 +56,16 @@ inline void blend4(const uint8_t* p00, const uint8_t* p01, const uint8_t* p10, c
     }
 }
 
+// Two channels at a time in one 32-bit word: red and blue in the 0x00ff00ff lanes, alpha and
+// green shifted down into them. f is the weight of b in 1/256.
+inline uint32_t lerp32(uint32_t a, uint32_t b, uint32_t f)
+{
+    const uint32_t g = 256 - f;
+    const uint32_t rb = (((a & 0xff00ffu) * g + (b & 0xff00ffu) * f + 0x800080u) >> 8) & 0xff00ffu;
+    const uint32_t ag = ((((a >> 8) & 0xff00ffu) * g + ((b >> 8) & 0xff00ffu) * f + 0x800080u)) & 0xff00ff00u;
+    return rb | ag;
+}
+
 QImage rotateFree(const QImage& src, double degrees, bool grow, QRgb fill, const Context& ctx)
 {
     const int w = src.width(), h = src.height();
@@ -88,7 +98,12 @@ QImage rotateFree(const QImage& src, double degrees, bool grow, QRgb fill, const
                 const int64_t rx = sx + 128, ry = sy + 128;
                 const int x0 = int(rx >> 16), yy0 = int(ry >> 16);
                 const int fx = int((rx >> 8) & 0xff), fy = int((ry >> 8) & 0xff);
-                if (x0 >= 0 && yy0 >= 0 && x0 + 1 < w && yy0 + 1 < h) {
+                if (bytes == 4 && x0 >= 0 && yy0 >= 0 && x0 + 1 < w && yy0 + 1 < h) {
+                    const auto* r0 = reinterpret_cast<const uint32_t*>(src.constScanLine(yy0)) + x0;
+                    const auto* r1 = reinterpret_cast<const uint32_t*>(src.constScanLine(yy0 + 1)) + x0;
+                    *reinterpret_cast<uint32_t*>(d) =
+                        lerp32(lerp32(r0[0], r0[1], uint32_t(fx)), lerp32(r1[0], r1[1], uint32_t(fx)), uint32_t(fy));
+                } else if (x0 >= 0 && yy0 >= 0 && x0 + 1 < w && yy0 + 1 < h) {
                     const uint8_t* r0 = src.constScanLine(yy0) + x0 * bytes;
                     const uint8_t* r1 = src.constScanLine(yy0 + 1) + x0 * bytes;
                     blend4(r0, r0 + bytes, r1, r1 + bytes, fx, fy, bytes, d);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace imaging::ops {
@@ -141,6 +142,48 @@ QImage convolve(const QImage& src, const Kernel& kernel, const Context& ctx)
     return out;
 }
 
+// Intensity of a row with one repeated pixel at each end.
+void lumaRow(const QImage& src, const Layout& l, int y, int16_t* row)
+{
+    const int w = src.width();
+    const uint8_t* s = src.constScanLine(std::clamp(y, 0, src.height() - 1));
+    for (int x = 0; x < w; ++x, s += l.bytes)
+        row[x + 1] = int16_t(l.bytes == 1 ? s[0] : luma(s[l.red], s[l.green], s[l.blue]));
+    row[0] = row[1];
+    row[w + 1] = row[w];
+}
+
+__attribute__((target_clones("avx2", "default"))) void embossRows(const QImage& src, QImage& out, const Layout& l,
+                                                                  int dx, int dy, int depth, int y0, int y1)
+{
+    const int w = src.width(), bytes = l.bytes;
+    std::vector<int16_t> lit(size_t(w + 2)), shade(size_t(w + 2));
+    std::vector<uint8_t> relief(static_cast<size_t>(w));
+    for (int y = y0; y < y1; ++y) {
+        lumaRow(src, l, y + dy, lit.data()); // towards the light
+        lumaRow(src, l, y - dy, shade.data());
+        const int16_t* a = lit.data() + 1 + dx;
+        const int16_t* b = shade.data() + 1 - dx;
+        for (int x = 0; x < w; ++x) {
+            const int diff = (a[x] - b[x]) * depth;
+            const int v = 128 + (diff + (diff >= 0 ? 50 : -50)) / 100;
+            relief[size_t(x)] = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+        }
+        uint8_t* d = out.scanLine(y);
+        const uint8_t* s = src.constScanLine(y);
+        if (bytes == 1) {
+            std::memcpy(d, relief.data(), relief.size());
+        } else {
+            for (int x = 0; x < w; ++x) {
+                uint8_t* px = d + x * bytes;
+                px[0] = px[1] = px[2] = relief[size_t(x)];
+                if (bytes == 4)
+                    px[3] = l.alpha >= 0 ? s[x * 4 + 3] : 0xff;
+            }
+        }
+    }
+}
+
 } // namespace
 
 QImage emboss(const QImage& image, const EmbossParams& params, const Context& ctx)
@@ -153,34 +196,10 @@ QImage emboss(const QImage& image, const EmbossParams& params, const Context& ct
         return image;
     const QImage src = toWorkFormat(image);
     const Layout l = layoutOf(src.format());
-    const int w = src.width(), h = src.height(), bytes = l.bytes;
+    const int w = src.width(), h = src.height();
     const int dx = CompassX[params.direction], dy = CompassY[params.direction];
     QImage out = newLike(src, w, h);
-    forEachBand(h, ctx, [&](int y0, int y1) {
-        std::vector<uint8_t> lumaRows[2];
-        auto lumaOf = [&](int y, std::vector<uint8_t>& row) {
-            row.resize(size_t(w));
-            const uint8_t* s = src.constScanLine(std::clamp(y, 0, h - 1));
-            for (int x = 0; x < w; ++x, s += bytes)
-                row[size_t(x)] = bytes == 1 ? s[0] : uint8_t(luma(s[l.red], s[l.green], s[l.blue]));
-        };
-        for (int y = y0; y < y1; ++y) {
-            lumaOf(y + dy, lumaRows[0]); // towards the light
-            lumaOf(y - dy, lumaRows[1]); // away from it
-            uint8_t* d = out.scanLine(y);
-            const uint8_t* s = src.constScanLine(y);
-            for (int x = 0; x < w; ++x) {
-                const int lit = lumaRows[0][size_t(std::clamp(x + dx, 0, w - 1))];
-                const int shade = lumaRows[1][size_t(std::clamp(x - dx, 0, w - 1))];
-                const uint8_t v = clampByte(128 + ((lit - shade) * params.depth + (lit >= shade ? 50 : -50)) / 100);
-                uint8_t* px = d + x * bytes;
-                for (int c = 0; c < l.colours; ++c)
-                    px[c] = v;
-                if (bytes == 4)
-                    px[3] = l.alpha >= 0 ? s[x * 4 + 3] : 0xff;
-            }
-        }
-    });
+    forEachBand(h, ctx, [&](int y0, int y1) { embossRows(src, out, l, dx, dy, params.depth, y0, y1); });
     return out;
 }
 
