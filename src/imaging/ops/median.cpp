@@ -164,6 +164,145 @@ __attribute__((target_clones("avx2", "default"))) void median3Rows(const QImage&
     }
 }
 
+// Median of n x n (n = 4 or 5) by a selection network, built once per size: Batcher's
+// odd-even merge sort over n * n inputs padded with 255s to a power of two, stripped of the
+// exchanges that cannot move the median. The inputs are the n columns of the window, each
+// sorted first; sorted columns are shared by the n windows that hold them, and an exchange
+// that never swaps on sorted columns is dropped too (checked on every 0-1 input with sorted
+// columns, which by the 0-1 principle covers every input).
+struct SelectionNetwork
+{
+    int n = 0, wires = 0, target = 0;
+    std::vector<std::pair<uint8_t, uint8_t>> columnSort; // sorts n values
+    std::vector<std::pair<uint8_t, uint8_t>> select;     // wire c * n + r: column c, rank r
+
+    explicit SelectionNetwork(int size)
+        : n(size)
+        , target((size * size - 1) / 2)
+    {
+        wires = 1;
+        while (wires < n * n)
+            wires *= 2;
+        std::vector<std::pair<int, int>> all;
+        for (int p = 1; p < wires; p *= 2)
+            for (int k = p; k >= 1; k /= 2)
+                for (int j = k % p; j + k < wires; j += 2 * k)
+                    for (int i = 0; i < std::min(k, wires - j - k); ++i)
+                        if ((i + j) / (2 * p) == (i + j + k) / (2 * p))
+                            all.emplace_back(i + j, i + j + k);
+        // Every 0-1 input with sorted columns: column c holds zeros[c] zeros, then ones.
+        int inputs = 1;
+        for (int c = 0; c < n; ++c)
+            inputs *= n + 1;
+        const int words = (inputs + 63) / 64;
+        std::vector<std::vector<uint64_t>> bits(size_t(wires), std::vector<uint64_t>(size_t(words), 0));
+        for (int in = 0; in < inputs; ++in) {
+            int code = in;
+            for (int c = 0; c < n; ++c, code /= n + 1)
+                for (int r = code % (n + 1); r < n; ++r)
+                    bits[size_t(c * n + r)][size_t(in / 64)] |= uint64_t(1) << (in % 64);
+            for (int w = n * n; w < wires; ++w)
+                bits[size_t(w)][size_t(in / 64)] |= uint64_t(1) << (in % 64);
+        }
+        std::vector<std::pair<int, int>> swapping;
+        for (auto [a, b] : all) {
+            bool swaps = false;
+            for (int i = 0; i < words && !swaps; ++i)
+                swaps = (bits[size_t(a)][size_t(i)] & ~bits[size_t(b)][size_t(i)]) != 0;
+            if (!swaps)
+                continue;
+            swapping.emplace_back(a, b);
+            for (int i = 0; i < words; ++i) {
+                const uint64_t lo = bits[size_t(a)][size_t(i)] & bits[size_t(b)][size_t(i)];
+                bits[size_t(b)][size_t(i)] |= bits[size_t(a)][size_t(i)];
+                bits[size_t(a)][size_t(i)] = lo;
+            }
+        }
+        std::vector<bool> live(size_t(wires), false);
+        live[size_t(target)] = true;
+        for (auto it = swapping.rbegin(); it != swapping.rend(); ++it)
+            if (live[size_t(it->first)] || live[size_t(it->second)]) {
+                live[size_t(it->first)] = live[size_t(it->second)] = true;
+                select.emplace_back(uint8_t(it->first), uint8_t(it->second));
+            }
+        std::reverse(select.begin(), select.end());
+        if (n == 4)
+            columnSort = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {1, 2}};
+        else
+            columnSort = {{0, 1}, {3, 4}, {2, 4}, {2, 3}, {0, 3}, {0, 2}, {1, 4}, {1, 3}, {1, 2}};
+    }
+};
+
+const SelectionNetwork& networkFor(int n)
+{
+    static const SelectionNetwork four(4), five(5);
+    return n == 4 ? four : five;
+}
+
+constexpr int Chunk = 64;
+
+// Runs the exchanges on wires of Chunk bytes each, every byte its own lane.
+__attribute__((target_clones("avx2", "default"))) void runNetwork(uint8_t* v, const std::pair<uint8_t, uint8_t>* list,
+                                                                  size_t count)
+{
+    for (size_t e = 0; e < count; ++e) {
+        uint8_t* a = v + size_t(list[e].first) * Chunk;
+        uint8_t* b = v + size_t(list[e].second) * Chunk;
+        for (int i = 0; i < Chunk; ++i) {
+            const uint8_t lo = std::min(a[i], b[i]), hi = std::max(a[i], b[i]);
+            a[i] = lo;
+            b[i] = hi;
+        }
+    }
+}
+
+// Sorts the n padded rows lane by lane (each byte position is a column).
+__attribute__((target_clones("avx2", "default"))) void
+sortColumns(uint8_t* rows, size_t stride, const std::pair<uint8_t, uint8_t>* list, size_t count)
+{
+    for (size_t e = 0; e < count; ++e) {
+        uint8_t* a = rows + size_t(list[e].first) * stride;
+        uint8_t* b = rows + size_t(list[e].second) * stride;
+        for (size_t i = 0; i < stride; ++i) {
+            const uint8_t lo = std::min(a[i], b[i]), hi = std::max(a[i], b[i]);
+            a[i] = lo;
+            b[i] = hi;
+        }
+    }
+}
+
+void medianSmallRows(const QImage& src, QImage& out, const SelectionNetwork& net, int y0, int y1)
+{
+    const int n = net.n, before = (n - 1) / 2, after = n / 2;
+    const int w = src.width(), h = src.height(), bytes = src.depth() / 8, len = w * bytes;
+    const int padded = len + (n - 1) * bytes;
+    // Row r of the window, padded with repeated edge pixels; sorted in place column by column.
+    std::vector<uint8_t> rows(size_t(n) * size_t(padded));
+    std::vector<uint8_t> v(size_t(net.wires) * Chunk, 255);
+    for (int y = y0; y < y1; ++y) {
+        for (int r = 0; r < n; ++r) {
+            const uint8_t* s = src.constScanLine(std::clamp(y - before + r, 0, h - 1));
+            uint8_t* p = &rows[size_t(r) * size_t(padded)];
+            for (int k = 0; k < before; ++k)
+                std::memcpy(p + k * bytes, s, size_t(bytes));
+            std::memcpy(p + before * bytes, s, size_t(len));
+            for (int k = 0; k < after; ++k)
+                std::memcpy(p + (before + w + k) * bytes, s + len - bytes, size_t(bytes));
+        }
+        sortColumns(rows.data(), size_t(padded), net.columnSort.data(), net.columnSort.size());
+        uint8_t* d = out.scanLine(y);
+        for (int i0 = 0; i0 < len; i0 += Chunk) {
+            const int m = std::min(Chunk, len - i0);
+            for (int c = 0; c < n; ++c)
+                for (int r = 0; r < n; ++r)
+                    std::memcpy(&v[size_t(c * n + r) * Chunk], &rows[size_t(r) * size_t(padded)] + i0 + c * bytes,
+                                size_t(m));
+            runNetwork(v.data(), net.select.data(), net.select.size());
+            std::memcpy(d + i0, &v[size_t(net.target) * Chunk], size_t(m));
+        }
+    }
+}
+
 } // namespace
 
 QImage median(const QImage& image, const MedianParams& params, const Context& ctx)
@@ -178,6 +317,11 @@ QImage median(const QImage& image, const MedianParams& params, const Context& ct
     const int w = src.width(), h = src.height();
     if (params.size == 3) {
         forEachBand(h, ctx, [&](int y0, int y1) { median3Rows(src, out, y0, y1); });
+        return out;
+    }
+    if (params.size == 4 || params.size == 5) {
+        const SelectionNetwork& net = networkFor(params.size);
+        forEachBand(h, ctx, [&](int y0, int y1) { medianSmallRows(src, out, net, y0, y1); });
         return out;
     }
     const int channels = l.alpha >= 0 ? 4 : l.colours;
