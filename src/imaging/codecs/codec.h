@@ -139,6 +139,8 @@ bool clpSave(const QImage&, const QString&, Kind, const SaveOptions&, QString*);
 
 QImage gemImgLoad(const Source&, const LoadOptions&, QString*);
 QImage mspLoad(const Source&, const LoadOptions&, QString*);
+QImage macPaintLoad(const Source&, const LoadOptions&, QString*);
+bool wpgSave(const QImage&, const QString&, Kind, const SaveOptions&, QString*);
 
 bool iffSave(const QImage&, const QString&, Kind, const SaveOptions&, QString*);
 QImage cutLoad(const Source&, const LoadOptions&, QString*);

@@ -25,6 +25,8 @@ list(APPEND IMAGING_SOURCES
   ${_codecs}/cutcodec.cpp
   ${_codecs}/gemimgcodec.cpp
   ${_codecs}/mspcodec.cpp
+  ${_codecs}/macpaintcodec.cpp
+  ${_codecs}/wpgwriter.cpp
   ${_codecs}/iffwriter.cpp
   ${_codecs}/wmfwriter.cpp)
 list(APPEND IMAGING_PRIVATE_LIBS PkgConfig::MAGICKPP PkgConfig::LIBJPEG PkgConfig::LIBTIFF PkgConfig::FFMPEG_DECODE)

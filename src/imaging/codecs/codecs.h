@@ -147,6 +147,9 @@ struct FormatSupport
     int formatCode = FormatCode::Unknown;
     bool canLoad = false;
     bool canSave = false;
+    QString reader;     // what decodes it: "libjpeg-turbo", "Qt", "ImageMagick", "FFmpeg", "Ghostscript", "own"
+    QString writer;     // what encodes it, in the same terms; empty when it is not written
+    QString limitation; // why it does not load or save, when it does not
 };
 QList<FormatSupport> supportedFormats();
 

@@ -65,8 +65,7 @@ const QList<KindInfo>& allKinds()
         {Kind::Eps, "Encapsulated PostScript", FormatCode::Eps, "EPS;EPSF;PS", nullptr, epsLoad, nullptr, epsSave},
         {Kind::Jbig, "JBIG", FormatCode::Jbg, "JBG;JBIG", magickInfo, magickLoad, nullptr, magickSave},
         {Kind::SunRaster, "Sun Raster", FormatCode::Ras, "RAS;SUN", magickInfo, magickLoad, nullptr, magickSave},
-        {Kind::Wpg, "WordPerfect Graphics", FormatCode::Wpg, "WPG", magickInfo, magickLoad, nullptr, nullptr,
-         "no encoder exists on Debian (ImageMagick reads WordPerfect graphics only)"},
+        {Kind::Wpg, "WordPerfect Graphics", FormatCode::Wpg, "WPG", magickInfo, magickLoad, nullptr, wpgSave},
         {Kind::Pict, "Macintosh PICT", FormatCode::Pct, "PCT;PICT", magickInfo, magickLoad, nullptr, magickSave},
         {Kind::Clp, "Windows Clipboard", FormatCode::Clp, "CLP", nullptr, clpLoad, nullptr, clpSave},
         {Kind::Xwd, "X Window Dump", FormatCode::Xwd, "XWD", magickInfo, magickLoad, nullptr, magickSave},
@@ -76,7 +75,7 @@ const QList<KindInfo>& allKinds()
          "animations are not written (not a conversion target)"},
         {Kind::Sgi, "Silicon Graphics Image", FormatCode::Sgi, "SGI;RGB;BW", magickInfo, magickLoad, nullptr, magickSave},
         {Kind::Cals, "CALS Raster", FormatCode::Cal, "CAL;CALS", magickInfo, magickLoad, nullptr, magickSave},
-        {Kind::MacPaint, "MacPaint", FormatCode::Mac, "MAC", magickInfo, magickLoad, nullptr, nullptr,
+        {Kind::MacPaint, "MacPaint", FormatCode::Mac, "MAC;PNTG", nullptr, macPaintLoad, nullptr, nullptr,
          "not a conversion target"},
         {Kind::GemImg, "GEM Raster", FormatCode::Img, "IMG", nullptr, gemImgLoad, nullptr, nullptr,
          "not a conversion target"},
@@ -203,6 +202,8 @@ Kind bySignature(const QByteArray& d)
         return Kind::Xpm;
     if (at(d, 0, "II\x1A\0\0\0HEAPCCDR", 14))
         return Kind::Crw;
+    if (d.size() >= 2048 && at(d, 80, "CT", 2))
+        return Kind::Sct;
     if (at(d, 2048, "PCD_IPI", 7))
         return Kind::Pcd;
     if (d.size() >= 3 && d[0] == 'P' && d[1] >= '1' && d[1] <= '6' && QByteArray(" \t\r\n#").contains(d[2]))
@@ -291,12 +292,47 @@ const QStringList& pictureExtensions()
     return list;
 }
 
+namespace {
+
+QString readerName(detail::LoadFn load)
+{
+    if (!load)
+        return {};
+    if (load == detail::jpegLoad)
+        return QStringLiteral("libjpeg-turbo");
+    if (load == detail::qtLoad)
+        return QStringLiteral("Qt");
+    if (load == detail::magickLoad)
+        return QStringLiteral("ImageMagick");
+    if (load == detail::ffmpegLoad)
+        return QStringLiteral("FFmpeg");
+    if (load == detail::epsLoad)
+        return QStringLiteral("Ghostscript");
+    return QStringLiteral("own");
+}
+
+QString writerName(detail::SaveFn save)
+{
+    if (!save)
+        return {};
+    if (save == detail::jpegSave)
+        return QStringLiteral("libjpeg-turbo");
+    if (save == detail::qtSave || save == detail::curSave)
+        return QStringLiteral("Qt");
+    if (save == detail::magickSave)
+        return QStringLiteral("ImageMagick");
+    return QStringLiteral("own");
+}
+
+} // namespace
+
 QList<FormatSupport> supportedFormats()
 {
     QList<FormatSupport> out;
     for (const auto& k : detail::allKinds())
         out.append({QString::fromLatin1(k.name), QString::fromLatin1(k.exts).split(';'), k.formatCode,
-                    k.load != nullptr, k.save != nullptr});
+                    k.load != nullptr, k.save != nullptr, readerName(k.load), writerName(k.save),
+                    k.missing ? QString::fromLatin1(k.missing) : QString()});
     return out;
 }
 

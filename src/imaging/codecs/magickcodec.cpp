@@ -1,5 +1,5 @@
 // The long tail of formats through ImageMagick 6 (Magick++): PCX/DCX, PCD, PSD, TGA, SGI, Sun raster,
-// XWD, PICT, WMF (read), WPG (read), CALS, JBIG, raw fax, MacPaint (read), FITS,
+// XWD, PICT, WMF (read), WPG (read), CALS, JBIG, raw fax, FITS,
 // Scitex (read), and GIF writing. Debian's GraphicsMagick has no PSD reader, so ImageMagick covers more.
 #include "imaging/codecs/codec.h"
 
@@ -61,8 +61,6 @@ const char* coder(Kind kind)
         return "SGI";
     case Kind::Cals:
         return "CALS";
-    case Kind::MacPaint:
-        return "MAC";
     case Kind::Fits:
         return "FITS";
     case Kind::Sct:

@@ -47,6 +47,8 @@ QList<Sample> goodFiles()
     samples.append({"img", codectest::gemImgFile()});
     samples.append({"msp", codectest::mspV1File()});
     samples.append({"msp", codectest::mspV2File()});
+    samples.append({"mac", codectest::macPaintFile()});
+    samples.append({"sct", codectest::sctFile(colour)});
     return samples;
 }
 

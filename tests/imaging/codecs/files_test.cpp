@@ -132,6 +132,28 @@ TEST(OwnReaders, MicrosoftPaintBothVersions)
     }
 }
 
+TEST(OwnReaders, MacPaintPage)
+{
+    TempProgramFolder dir;
+    dir.writeFile("p.mac", codectest::macPaintFile());
+    QString error;
+    const QImage image = imaging::loadImage(dir.filePath("p.mac"), {}, &error);
+    ASSERT_FALSE(image.isNull()) << error.toStdString();
+    const QString diff = testsupport::compareImages(codectest::macPaintExpected(), image, 0, "macpaint");
+    EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
+}
+
+TEST(MagickReaders, ScitexContinuousTone)
+{
+    TempProgramFolder dir;
+    const QImage photo = testsupport::photoLike(25, 10);
+    dir.writeFile("s.sct", codectest::sctFile(photo));
+    QString error;
+    const QImage image = imaging::loadImage(dir.filePath("s.sct"), {}, &error);
+    ASSERT_FALSE(image.isNull()) << error.toStdString();
+    EXPECT_EQ(testsupport::maxChannelDifference(image, photo), 0);
+}
+
 QList<QImage> twoPaletteFrames()
 {
     QImage a = testsupport::checker(24, 16, 4, qRgb(200, 0, 0), qRgb(0, 0, 200), QImage::Format_Indexed8);

@@ -221,6 +221,55 @@ QByteArray aniFile(const QList<QImage>& frames, int jiffies)
     return file + riff;
 }
 
+QByteArray macPaintFile()
+{
+    QByteArray b(512, '\0');
+    for (int y = 0; y < 720; ++y) {
+        b.append('\0'); // a literal of one byte
+        b.append(char(y % 2 ? 0xFF : 0x00));
+        b.append(char(-70)); // then 71 white bytes
+        b.append('\0');
+    }
+    return b;
+}
+
+QImage macPaintExpected()
+{
+    QImage img(576, 720, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int y = 1; y < 720; y += 2)
+        for (int x = 0; x < 8; ++x)
+            img.setPixel(x, y, qRgb(0, 0, 0));
+    return img;
+}
+
+QByteArray sctFile(const QImage& picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    QByteArray b(80, ' ');
+    b.append("CT");
+    b.append(QByteArray(174 + 768, ' '));
+    b.append(char(1)); // units: inches
+    b.append(char(3)); // separations
+    be16(b, 0x0E);     // red, green, blue
+    const auto field = [&](const QByteArray& text, int size) { b.append(text.leftJustified(size, ' ', true)); };
+    field("1.0", 14);
+    field("1.0", 14);
+    field(QByteArray::number(rgb.height()), 12);
+    field(QByteArray::number(rgb.width()), 12);
+    b.append(QByteArray(200 + 768, ' '));
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int channel = 0; channel < 3; ++channel) {
+            for (int x = 0; x < rgb.width(); ++x) {
+                const QRgb c = rgb.pixel(x, y);
+                b.append(char(channel == 0 ? qRed(c) : channel == 1 ? qGreen(c) : qBlue(c)));
+            }
+            if (rgb.width() % 2)
+                b.append('\0');
+        }
+    return b;
+}
+
 QByteArray pngWithClaimedSize(const QByteArray& png, quint32 width, quint32 height)
 {
     QByteArray out = png;

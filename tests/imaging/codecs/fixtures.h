@@ -30,6 +30,13 @@ QByteArray flcFile(const QList<QImage>& frames, int speedMs);
 // A Windows animated cursor of the given frames (each stored as an icon), `jiffies` per step.
 QByteArray aniFile(const QList<QImage>& frames, int jiffies);
 
+// MacPaint: 576 x 720, every other row starting with eight black pixels; macPaintExpected() shows it.
+QByteArray macPaintFile();
+QImage macPaintExpected();
+
+// Scitex continuous tone, three separations (red, green, blue) of the picture.
+QByteArray sctFile(const QImage& picture);
+
 // A PNG file's bytes with the IHDR chunk's size replaced (CRC fixed up), for size limits.
 QByteArray pngWithClaimedSize(const QByteArray& png, quint32 width, quint32 height);
 
