@@ -9,14 +9,20 @@ namespace imaging::ops {
 
 namespace {
 
+__attribute__((target_clones("avx2", "default"))) void divideRow(const uint32_t* sums, uint8_t* d, int count, float inv)
+{
+    for (int i = 0; i < count; ++i)
+        d[i] = uint8_t(int(float(sums[i]) * inv + 0.5f));
+}
+
 // Box mean over one band: column sums carried down the rows, a running sum along each row.
 // `col` holds the column sums with `before` copies of the first column in front and
 // `after` + 1 copies of the last behind, so the row pass never clamps.
 template <int B> void boxBand(const QImage& src, QImage& out, int n, int y0, int y1)
 {
     const int w = src.width(), h = src.height(), before = (n - 1) / 2, after = n / 2;
-    const uint64_t scale = ((uint64_t(1) << 32) + uint64_t(n) * n / 2) / (uint64_t(n) * n);
-    std::vector<uint32_t> col(size_t(w + n) * B, 0);
+    const float inv = 1.0f / float(n * n);
+    std::vector<uint32_t> col(size_t(w + n) * B, 0), sums(size_t(w) * B);
     uint32_t* mid = col.data() + size_t(before) * B;
     auto rowAt = [&](int y) { return src.constScanLine(std::clamp(y, 0, h - 1)); };
     for (int y = y0 - before; y <= y0 + after; ++y) {
@@ -35,15 +41,17 @@ template <int B> void boxBand(const QImage& src, QImage& out, int n, int y0, int
         for (int p = 0; p < n; ++p)
             for (int c = 0; c < B; ++c)
                 acc[c] += col[size_t(p * B + c)];
-        uint8_t* d = out.scanLine(y);
+        // The running sum is a chain per channel; the division is a separate loop that the
+        // compiler can widen. Sums stay below 2^24, exact in a float.
         const uint32_t* add = col.data() + size_t(n) * B;
         const uint32_t* sub = col.data();
         for (int x = 0; x < w; ++x) {
             for (int c = 0; c < B; ++c) {
-                d[x * B + c] = uint8_t((acc[c] * scale + (uint64_t(1) << 31)) >> 32);
+                sums[size_t(x * B + c)] = acc[c];
                 acc[c] += add[x * B + c] - sub[x * B + c];
             }
         }
+        divideRow(sums.data(), out.scanLine(y), w * B, inv);
         if (y + 1 < y1) {
             const uint8_t* in = rowAt(y + after + 1);
             const uint8_t* gone = rowAt(y - before);

@@ -123,43 +123,44 @@ private:
     std::vector<uint16_t> m_coarse, m_fine;
 };
 
-// 3 x 3: the 19-exchange median-of-9 network run on whole rows at once; every byte of a row
-// (each channel of each pixel) is its own lane, so the compiler can use wide min and max.
+// 3 x 3, every byte of a row (each channel of each pixel) its own lane: each column of three
+// is sorted once and shared by the three windows that hold it; the median of nine is then the
+// median of (largest of the three minima, median of the three middles, smallest of the three
+// maxima).
 __attribute__((target_clones("avx2", "default"))) void median3Rows(const QImage& src, QImage& out, int y0, int y1)
 {
     const int w = src.width(), h = src.height(), bytes = src.depth() / 8, len = w * bytes;
-    // Rows padded by one pixel each side, edge pixels repeated.
-    std::vector<uint8_t> pad[3];
-    for (auto& p : pad)
-        p.resize(size_t(len + 2 * bytes));
+    const size_t padded = size_t(len + 2 * bytes);
+    std::vector<uint8_t> lo(padded), mid(padded), hi(padded);
+    std::vector<uint8_t> row[3];
+    for (auto& r : row)
+        r.resize(padded);
     auto load = [&](int y, std::vector<uint8_t>& p) {
         const uint8_t* s = src.constScanLine(std::clamp(y, 0, h - 1));
         std::memcpy(p.data() + bytes, s, size_t(len));
         std::memcpy(p.data(), s, size_t(bytes));
         std::memcpy(p.data() + bytes + len, s + len - bytes, size_t(bytes));
     };
-    constexpr int Chunk = 64;
     for (int y = y0; y < y1; ++y) {
         for (int r = 0; r < 3; ++r)
-            load(y - 1 + r, pad[r]);
+            load(y - 1 + r, row[r]);
+        const uint8_t *a = row[0].data(), *b = row[1].data(), *c = row[2].data();
+        for (size_t i = 0; i < padded; ++i) {
+            const uint8_t ab = std::min(a[i], b[i]), AB = std::max(a[i], b[i]);
+            lo[i] = std::min(ab, c[i]);
+            hi[i] = std::max(AB, c[i]);
+            mid[i] = std::max(ab, std::min(AB, c[i]));
+        }
         uint8_t* d = out.scanLine(y);
-        for (int i0 = 0; i0 < len; i0 += Chunk) {
-            const int m = std::min(Chunk, len - i0);
-            uint8_t v[9][Chunk];
-            for (int r = 0; r < 3; ++r)
-                for (int q = 0; q < 3; ++q)
-                    std::memcpy(v[r * 3 + q], pad[r].data() + i0 + q * bytes, size_t(m));
-            auto sort = [&](int a, int b) {
-                for (int i = 0; i < Chunk; ++i) {
-                    const uint8_t lo = std::min(v[a][i], v[b][i]), hi = std::max(v[a][i], v[b][i]);
-                    v[a][i] = lo;
-                    v[b][i] = hi;
-                }
-            };
-            sort(1, 2), sort(4, 5), sort(7, 8), sort(0, 1), sort(3, 4), sort(6, 7), sort(1, 2), sort(4, 5);
-            sort(7, 8), sort(0, 3), sort(5, 8), sort(4, 7), sort(3, 6), sort(1, 4), sort(2, 5), sort(4, 7);
-            sort(4, 2), sort(6, 4), sort(4, 2);
-            std::memcpy(d + i0, v[4], size_t(m));
+        const uint8_t *l0 = lo.data(), *m0 = mid.data(), *h0 = hi.data();
+        for (int i = 0; i < len; ++i) {
+            const uint8_t L = std::max(std::max(l0[i], l0[i + bytes]), l0[i + 2 * bytes]);
+            const uint8_t H = std::min(std::min(h0[i], h0[i + bytes]), h0[i + 2 * bytes]);
+            const uint8_t m1 = m0[i], m2 = m0[i + bytes], m3 = m0[i + 2 * bytes];
+            const uint8_t mn = std::min(m1, m2), mx = std::max(m1, m2);
+            const uint8_t M = std::max(mn, std::min(mx, m3));
+            const uint8_t lm = std::min(L, M), LM = std::max(L, M);
+            d[i] = std::max(lm, std::min(LM, H));
         }
     }
 }

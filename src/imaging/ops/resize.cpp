@@ -118,8 +118,40 @@ verticalRow(const uint16_t* mid, size_t stride, int h, const int16_t* wt, int fi
         d[i] = clampByte((acc[i] + (1 << 21)) >> 22);
 }
 
+// Shrinking by a whole factor k both ways: every output pixel is the mean of its k x k
+// block, which is what the triangle filter tends to for whole factors, at a fraction of the cost.
+__attribute__((target_clones("avx2", "default"))) void blockRow(const QImage& src, int k, int Y, int bytes,
+                                                                uint32_t* acc, uint8_t* d, int W)
+{
+    const int len = W * k * bytes;
+    std::fill(acc, acc + len, 0);
+    for (int r = 0; r < k; ++r) {
+        const uint8_t* s = src.constScanLine(Y * k + r);
+        for (int i = 0; i < len; ++i)
+            acc[i] += s[i];
+    }
+    const uint32_t area = uint32_t(k * k);
+    for (int X = 0; X < W; ++X)
+        for (int c = 0; c < bytes; ++c) {
+            uint32_t sum = 0;
+            for (int q = 0; q < k; ++q)
+                sum += acc[(X * k + q) * bytes + c];
+            d[X * bytes + c] = uint8_t((sum + area / 2) / area);
+        }
+}
+
 QImage resample(const QImage& src, int W, int H, const Context& ctx)
 {
+    if (W < src.width() && src.width() % W == 0 && src.height() % H == 0 && src.width() / W == src.height() / H) {
+        const int k = src.width() / W, bytes = layoutOf(src.format()).bytes;
+        QImage out = newLike(src, W, H);
+        forEachBand(H, ctx, [&](int y0, int y1) {
+            std::vector<uint32_t> acc(size_t(src.width()) * size_t(bytes));
+            for (int Y = y0; Y < y1; ++Y)
+                blockRow(src, k, Y, bytes, acc.data(), out.scanLine(Y), W);
+        });
+        return out;
+    }
     const int w = src.width(), h = src.height(), bytes = layoutOf(src.format()).bytes;
     const Taps tx = makeTaps(w, W), ty = makeTaps(h, H);
     std::vector<int> offsets(tx.wts.size());

@@ -272,3 +272,27 @@ TEST(AddNoise, TouchesOnlyTheChosenChannelWithinTheRangeAndRepeats)
     EXPECT_TRUE(samePixels(addNoise(in, {300, 0, 9}, oneThread), addNoise(in, {300, 0, 9})));
     EXPECT_FALSE(samePixels(addNoise(in, {300, 0, 9}), addNoise(in, {300, 0, 10})));
 }
+
+// Median and oilify work in vertical stripes whose width follows the thread count; the seams
+// must not show.
+TEST(Stripes, ResultDoesNotDependOnTheThreadCount)
+{
+    const QImage in = testsupport::noise(701, 23, QImage::Format_RGB32, 3);
+    for (int threads : {2, 3, 5}) {
+        Context one, many;
+        one.threads = 1;
+        many.threads = threads;
+        EXPECT_EQ(testsupport::compareImages(median(in, {9}, one), median(in, {9}, many), 0, "median-stripes"), "");
+        EXPECT_EQ(testsupport::compareImages(oilify(in, {7}, one), oilify(in, {7}, many), 0, "oilify-stripes"), "");
+    }
+    // And a wide picture's median still matches the direct computation at a seam.
+    const QImage wide = testsupport::noise(300, 7, QImage::Format_RGB888, 4);
+    const QImage out = median(wide, {7});
+    for (int x : {0, 63, 64, 65, 127, 128, 150, 151, 299})
+        for (int y = 0; y < 7; ++y)
+            for (int k = 0; k < 3; ++k) {
+                std::vector<int> v = window(wide, x, y, 7, k);
+                std::nth_element(v.begin(), v.begin() + 24, v.end());
+                ASSERT_EQ(channel(out.pixel(x, y), k), v[24]) << x << "," << y;
+            }
+}
