@@ -490,7 +490,15 @@ Result apply(const Descriptor& op, const QImage& picture, const ParamValues& val
         result.image = op.run(picture, values, ctx);
         return result;
     }
-    Piece piece = liftRegion(picture, *region);
+    // The kernel sees the real pixels around the shape (not the white of the work copy that
+    // liftRegion makes), so filters and interpolation at the selection's edge do not pull in
+    // a white halo; only the pixels inside the shape go back.
+    const QRect crop = region->bounds() & picture.rect();
+    if (crop.isEmpty()) {
+        result.image = picture;
+        return result;
+    }
+    Piece piece{picture.copy(crop), region->translated(-crop.left(), -crop.top())};
     Piece done{op.run(piece.image, values, ctx), piece.region};
     if (op.geometric) {
         // The shape goes through the same transformation; uncovered areas are outside it.

@@ -82,10 +82,10 @@ struct Result
     Region region;               // the region afterwards (moved when the size changed)
 };
 
-// Runs `op` on the picture, or only inside `region` when one is given: the region is lifted
-// out (white around its shape), the kernel runs on that piece, and the piece's pixels inside
-// the (transformed) region go back centred on the old region's centre. Pixels outside the
-// region never change. Throws BadParameter or Cancelled.
+// Runs `op` on the picture, or only inside `region` when one is given: the kernel runs on the
+// region's bounding rectangle (clipped to the picture), and the piece's pixels inside the
+// (transformed) region go back centred on the old region's centre. Pixels outside the region
+// never change. Throws BadParameter or Cancelled.
 Result apply(const Descriptor& op, const QImage& picture, const ParamValues& values, const Region* region = nullptr,
              const Context& ctx = {});
 
