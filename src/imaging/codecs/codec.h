@@ -6,6 +6,8 @@
 #include "imaging/codecs/codecs.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <memory>
 
 namespace imaging::detail {
 
@@ -67,8 +69,9 @@ enum class Kind {
 struct Source
 {
     QString path;
-    QByteArray data;
+    QByteArray data; // may point into `mapped`, which must outlive it
     Kind kind = Kind::Unknown;
+    std::shared_ptr<QFile> mapped;
 };
 
 using InfoFn = bool (*)(const Source&, FileInfo&, QString*);
@@ -115,6 +118,8 @@ bool bmpSave(const QImage&, const QString&, Kind, const SaveOptions&, QString*);
 QByteArray encodeBmp(const QImage& image);
 
 bool pngInfo(const Source&, FileInfo&, QString*);
+QImage pngLoad(const Source&, const LoadOptions&, QString*);
+bool pngSave(const QImage&, const QString&, Kind, const SaveOptions&, QString*);
 bool curSave(const QImage&, const QString&, Kind, const SaveOptions&, QString*);
 
 bool magickInfo(const Source&, FileInfo&, QString*);

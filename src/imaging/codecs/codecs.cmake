@@ -3,6 +3,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(MAGICKPP REQUIRED IMPORTED_TARGET Magick++-6.Q16)
 pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(LIBTIFF REQUIRED IMPORTED_TARGET libtiff-4)
+pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(FFMPEG_DECODE REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
 
 set(_codecs ${CMAKE_CURRENT_SOURCE_DIR}/codecs)
@@ -17,6 +18,7 @@ list(APPEND IMAGING_SOURCES
   ${_codecs}/bytereader.h
   ${_codecs}/jpegcodec.cpp
   ${_codecs}/qtcodec.cpp
+  ${_codecs}/pngcodec.cpp
   ${_codecs}/magickcodec.cpp
   ${_codecs}/ffmpegcodec.cpp
   ${_codecs}/epscodec.cpp
@@ -29,4 +31,18 @@ list(APPEND IMAGING_SOURCES
   ${_codecs}/wpgwriter.cpp
   ${_codecs}/iffwriter.cpp
   ${_codecs}/wmfwriter.cpp)
-list(APPEND IMAGING_PRIVATE_LIBS PkgConfig::MAGICKPP PkgConfig::LIBJPEG PkgConfig::LIBTIFF PkgConfig::FFMPEG_DECODE)
+list(APPEND IMAGING_SOURCES ${_codecs}/ffmpegmodule.h)
+list(APPEND IMAGING_PRIVATE_LIBS PkgConfig::MAGICKPP PkgConfig::LIBJPEG PkgConfig::LIBPNG PkgConfig::LIBTIFF)
+
+# FFmpeg's libraries cost a twentieth of a second at every start, so its decoders live in a
+# module loaded on the first FLC or IFF picture. It is built into the program folder, where the
+# loader looks first; the build folder is the fallback for tests.
+add_library(lumora_ffmpeg MODULE ${_codecs}/ffmpegdecoder.cpp ${_codecs}/ffmpegmodule.h)
+target_include_directories(lumora_ffmpeg PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(lumora_ffmpeg PRIVATE lumora_build_options Qt6::Gui PkgConfig::FFMPEG_DECODE)
+set_target_properties(lumora_ffmpeg PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${LUMORA_PROGRAM_DIR}
+  CXX_VISIBILITY_PRESET hidden)
+set_source_files_properties(${_codecs}/ffmpegcodec.cpp PROPERTIES
+  COMPILE_DEFINITIONS LUMORA_FFMPEG_MODULE_DIR="${LUMORA_PROGRAM_DIR}")
+# Whatever links the imaging library gets the module built with it.
+cmake_language(DEFER CALL add_dependencies imaging lumora_ffmpeg)

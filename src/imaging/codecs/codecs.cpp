@@ -96,12 +96,20 @@ bool readSource(const QString& path, Source& source, QString* error)
         return setError(error, QStringLiteral("The file \"%1\" does not exist.").arg(path));
     if (fi.isDir())
         return setError(error, QStringLiteral("\"%1\" is a folder, not a picture file.").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return setError(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
-    source.data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return setError(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        return setError(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, file->errorString()));
+    // Large files are mapped rather than copied: decoders read them once, front to back.
+    const qint64 size = file->size();
+    uchar* mapped = size >= (qint64(1) << 20) ? file->map(0, size) : nullptr;
+    if (mapped) {
+        source.data = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size));
+        source.mapped = file;
+    } else {
+        source.data = file->readAll();
+        if (file->error() != QFileDevice::NoError)
+            return setError(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, file->errorString()));
+    }
     if (source.data.isEmpty())
         return setError(error, QStringLiteral("The file \"%1\" is empty.").arg(path));
     source.kind = sniff(source.data, fi.suffix());

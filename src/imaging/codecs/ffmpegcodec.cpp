@@ -1,269 +1,115 @@
-// Autodesk Flic animations (FLC, FLI) and Amiga IFF pictures (ILBM, PBM) through FFmpeg's decoders.
+// Flic animations and Amiga IFF pictures: the registry's side of the FFmpeg module, which is
+// loaded on first use (ffmpegmodule.h says why).
 #include "imaging/codecs/codec.h"
+#include "imaging/codecs/ffmpegmodule.h"
 
-#include <algorithm>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 #include <mutex>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
 
 namespace imaging::detail {
 
 namespace {
 
-// Frames are decoded one after another (flic frames are deltas); a damaged file could
-// claim any count, so stop at a generous bound.
-constexpr int kMaxFrames = 20000;
-
-struct MemoryInput
+ffmpegmodule::DecodeFn loadModule(QString* why)
 {
-    const uint8_t* data;
-    int64_t size;
-    int64_t pos = 0;
-};
-
-int readPacket(void* opaque, uint8_t* buf, int size)
-{
-    auto* in = static_cast<MemoryInput*>(opaque);
-    const int64_t left = in->size - in->pos;
-    if (left <= 0)
-        return AVERROR_EOF;
-    const int n = int(qMin<int64_t>(left, size));
-    memcpy(buf, in->data + in->pos, size_t(n));
-    in->pos += n;
-    return n;
-}
-
-int64_t seekInput(void* opaque, int64_t offset, int whence)
-{
-    auto* in = static_cast<MemoryInput*>(opaque);
-    if (whence == AVSEEK_SIZE)
-        return in->size;
-    int64_t target = offset;
-    if ((whence & ~AVSEEK_FORCE) == SEEK_CUR)
-        target = in->pos + offset;
-    else if ((whence & ~AVSEEK_FORCE) == SEEK_END)
-        target = in->size + offset;
-    if (target < 0 || target > in->size)
-        return AVERROR(EINVAL);
-    in->pos = target;
-    return target;
-}
-
-// One decoding session over a file held in memory. Frames come out in order.
-class Decoder
-{
-public:
-    explicit Decoder(const Source& source)
-        : m_input{reinterpret_cast<const uint8_t*>(source.data.constData()), source.data.size()}
-    {
-        static std::once_flag quiet;
-        std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-    }
-    ~Decoder()
-    {
-        av_frame_free(&m_frame);
-        av_packet_free(&m_packet);
-        avcodec_free_context(&m_codec);
-        avformat_close_input(&m_format);
-        if (m_io) {
-            av_freep(&m_io->buffer);
-            avio_context_free(&m_io);
-        }
-        sws_freeContext(m_sws);
-    }
-    Decoder(const Decoder&) = delete;
-    Decoder& operator=(const Decoder&) = delete;
-
-    bool open(Kind kind, QString* error)
-    {
-        auto* buffer = static_cast<unsigned char*>(av_malloc(65536));
-        m_io = avio_alloc_context(buffer, 65536, 0, &m_input, readPacket, nullptr, seekInput);
-        m_format = avformat_alloc_context();
-        if (!buffer || !m_io || !m_format)
-            return setError(error, QStringLiteral("out of memory"));
-        m_format->pb = m_io;
-        const AVInputFormat* demuxer = av_find_input_format(kind == Kind::Flic ? "flic" : "iff");
-        if (avformat_open_input(&m_format, nullptr, demuxer, nullptr) < 0) {
-            m_format = nullptr; // freed by avformat_open_input on failure
-            return setError(error, QStringLiteral("not a readable file"));
-        }
-        m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (m_stream < 0)
-            return setError(error, QStringLiteral("no picture in the file"));
-        const AVStream* stream = m_format->streams[m_stream];
-        const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-        m_codec = codec ? avcodec_alloc_context3(codec) : nullptr;
-        if (!m_codec || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0 ||
-            avcodec_open2(m_codec, codec, nullptr) < 0)
-            return setError(error, QStringLiteral("no decoder for this variant"));
-        if (!checkDimensions(m_codec->width, m_codec->height, error))
-            return false;
-        // Flic frames advance the time stamp by one tick of the stream's time base (the file's speed).
-        const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
-        if (rate.num > 0 && rate.den > 0)
-            m_delayMs = int(std::clamp<qint64>(qint64(1000) * rate.den / rate.num, 1, 60000));
-        else if (stream->time_base.num > 0 && stream->time_base.den > 0)
-            m_delayMs = int(std::clamp<qint64>(qint64(1000) * stream->time_base.num / stream->time_base.den, 1, 60000));
-        m_packet = av_packet_alloc();
-        m_frame = av_frame_alloc();
-        return m_packet && m_frame;
-    }
-
-    int width() const { return m_codec->width; }
-    int height() const { return m_codec->height; }
-    int delayMs() const { return m_delayMs; }
-    bool isPaletted() const { return m_codec->pix_fmt == AV_PIX_FMT_PAL8; }
-
-    // Counts the picture packets without decoding them.
-    int countFrames()
-    {
-        int count = 0;
-        while (count < kMaxFrames && av_read_frame(m_format, m_packet) >= 0) {
-            if (m_packet->stream_index == m_stream)
-                ++count;
-            av_packet_unref(m_packet);
-        }
-        return count;
-    }
-
-    // The next decoded frame as a QImage; null at the end or on an error.
-    QImage next()
-    {
-        for (int guard = 0; guard < kMaxFrames; ++guard) {
-            const int got = avcodec_receive_frame(m_codec, m_frame);
-            if (got == 0)
-                return convert();
-            if (got != AVERROR(EAGAIN))
-                return {};
-            if (m_drained)
-                return {};
-            if (av_read_frame(m_format, m_packet) < 0) {
-                avcodec_send_packet(m_codec, nullptr);
-                m_drained = true;
+    static ffmpegmodule::DecodeFn decode = nullptr;
+    static QString failure;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Beside the running program first (the program folder), then where the build put it.
+        QStringList folders;
+        if (!qEnvironmentVariableIsEmpty("LUMORA_CODEC_DIR"))
+            folders << qEnvironmentVariable("LUMORA_CODEC_DIR");
+        folders << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
+#ifdef LUMORA_FFMPEG_MODULE_DIR
+        folders << QStringLiteral(LUMORA_FFMPEG_MODULE_DIR);
+#endif
+        for (const QString& folder : folders) {
+            QLibrary library(QDir(folder).filePath(QStringLiteral("lumora_ffmpeg.so")));
+            if (!library.load())
                 continue;
+            const auto entry = reinterpret_cast<ffmpegmodule::DecodeFn (*)()>(library.resolve("lumora_ffmpeg_decoder"));
+            if (entry) {
+                decode = entry();
+                return;
             }
-            if (m_packet->stream_index == m_stream)
-                avcodec_send_packet(m_codec, m_packet);
-            av_packet_unref(m_packet);
         }
-        return {};
-    }
+        failure = QStringLiteral("Flic and IFF pictures need the program's FFmpeg module (lumora_ffmpeg.so), which "
+                                 "was not found beside the program.");
+    });
+    if (!decode && why)
+        *why = failure;
+    return decode;
+}
 
-private:
-    QImage convert()
-    {
-        const int w = m_frame->width, h = m_frame->height;
-        if (w != m_codec->width || h != m_codec->height || w <= 0 || h <= 0)
-            return {};
-        if (m_frame->format == AV_PIX_FMT_PAL8) {
-            QImage out(w, h, QImage::Format_Indexed8);
-            const auto* palette = reinterpret_cast<const uint32_t*>(m_frame->data[1]);
-            QList<QRgb> table(256);
-            int used = 0;
-            for (int y = 0; y < h; ++y) {
-                const uint8_t* src = m_frame->data[0] + qptrdiff(y) * m_frame->linesize[0];
-                memcpy(out.scanLine(y), src, size_t(w));
-                for (int x = 0; x < w; ++x)
-                    used = qMax(used, src[x] + 1);
-            }
-            for (int i = 0; i < 256; ++i)
-                table[i] = palette[i] | 0xFF000000u;
-            // Trim the palette to the entries in use so that the depth reflects the picture.
-            table.resize(qMax(used, 2));
-            out.setColorTable(table);
-            return out;
-        }
-        QImage out(w, h, QImage::Format_ARGB32);
-        m_sws = sws_getCachedContext(m_sws, w, h, AVPixelFormat(m_frame->format), w, h, AV_PIX_FMT_BGRA, SWS_POINT,
-                                     nullptr, nullptr, nullptr);
-        if (!m_sws || out.isNull())
-            return {};
-        uint8_t* dst[4] = {out.bits(), nullptr, nullptr, nullptr};
-        int dstStride[4] = {int(out.bytesPerLine()), 0, 0, 0};
-        sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, h, dst, dstStride);
-        const bool opaque =
-            !(AVPixelFormat(m_frame->format) == AV_PIX_FMT_RGBA || AVPixelFormat(m_frame->format) == AV_PIX_FMT_BGRA ||
-              AVPixelFormat(m_frame->format) == AV_PIX_FMT_ARGB || AVPixelFormat(m_frame->format) == AV_PIX_FMT_ABGR);
-        return opaque ? out.convertToFormat(QImage::Format_RGB32) : out;
+bool run(const Source& source, ffmpegmodule::Request request, ffmpegmodule::Result& result, QString* error)
+{
+    const ffmpegmodule::DecodeFn decode = loadModule(error);
+    if (!decode)
+        return false;
+    request.data = &source.data;
+    request.flic = source.kind == Kind::Flic;
+    // The same memory rule as every other picture: ask for the frame size that checkDimensions allows.
+    request.maxPixels = std::numeric_limits<qint64>::max() / 8;
+    decode(request, result);
+    if (result.tooLarge || (!result.frames.isEmpty() &&
+                            !checkDimensions(result.frames.first().width(), result.frames.first().height(), error))) {
+        if (result.tooLarge)
+            setError(error, QStringLiteral("The picture is too large for the memory of this computer."));
+        return false;
     }
-
-    MemoryInput m_input;
-    AVIOContext* m_io = nullptr;
-    AVFormatContext* m_format = nullptr;
-    AVCodecContext* m_codec = nullptr;
-    AVPacket* m_packet = nullptr;
-    AVFrame* m_frame = nullptr;
-    SwsContext* m_sws = nullptr;
-    int m_stream = -1;
-    int m_delayMs = 70;
-    bool m_drained = false;
-};
+    if (!result.error.isEmpty())
+        return setError(error, corruptText(source, result.error));
+    return true;
+}
 
 } // namespace
 
 bool ffmpegInfo(const Source& source, FileInfo& info, QString* error)
 {
-    QString why;
-    Decoder first(source);
-    if (!first.open(source.kind, &why))
-        return setError(error, why.contains("memory") ? why : corruptText(source, why));
-    const QImage image = first.next();
-    if (image.isNull())
-        return setError(error, corruptText(source, QStringLiteral("no frame could be decoded")));
-    Decoder counter(source);
-    const int frames = counter.open(source.kind, nullptr) ? counter.countFrames() : 1;
+    ffmpegmodule::Request request;
+    request.countFrames = true;
+    ffmpegmodule::Result result;
+    if (!run(source, request, result, error))
+        return false;
+    const QImage& image = result.frames.first();
     info.width = image.width();
     info.height = image.height();
     info.bitsPerPixel = bitsPerPixelOf(image);
     info.colorCount = image.colorCount();
-    info.pageCount = qMax(1, frames);
-    info.animated = source.kind == Kind::Flic && frames > 1;
+    info.pageCount = qMax(1, result.frameCount);
+    info.animated = source.kind == Kind::Flic && result.frameCount > 1;
     return true;
 }
 
 QImage ffmpegLoad(const Source& source, const LoadOptions& options, QString* error)
 {
-    QString why;
-    Decoder decoder(source);
-    if (!decoder.open(source.kind, &why)) {
-        setError(error, why.contains("memory") || why.contains("large") ? why : corruptText(source, why));
+    ffmpegmodule::Request request;
+    request.firstFrame = options.page;
+    ffmpegmodule::Result result;
+    if (!run(source, request, result, error))
+        return {};
+    if (result.frames.isEmpty()) {
+        setError(error, QStringLiteral("Page %1 does not exist in \"%2\".")
+                            .arg(options.page + 1)
+                            .arg(QFileInfo(source.path).fileName()));
         return {};
     }
-    QImage image;
-    for (int i = 0; i <= options.page; ++i) {
-        image = decoder.next();
-        if (image.isNull()) {
-            setError(error,
-                     i == 0 ? corruptText(source, QStringLiteral("no frame could be decoded"))
-                            : QStringLiteral("Page %1 does not exist: the file has %2.").arg(options.page + 1).arg(i));
-            return {};
-        }
-    }
-    return image;
+    return result.frames.first();
 }
 
 QList<AnimationFrame> ffmpegFrames(const Source& source, QString* error)
 {
-    QString why;
-    Decoder decoder(source);
-    if (!decoder.open(source.kind, &why)) {
-        setError(error, corruptText(source, why));
+    ffmpegmodule::Request request;
+    request.maxFrames = std::numeric_limits<int>::max() / 2;
+    ffmpegmodule::Result result;
+    if (!run(source, request, result, error))
         return {};
-    }
     QList<AnimationFrame> frames;
-    for (int i = 0; i < kMaxFrames; ++i) {
-        QImage image = decoder.next();
-        if (image.isNull())
-            break;
-        frames.append({image, decoder.delayMs()});
-    }
-    if (frames.isEmpty())
-        setError(error, corruptText(source, QStringLiteral("no frame could be decoded")));
+    for (const QImage& image : result.frames)
+        frames.append({image, result.delayMs});
     return frames;
 }
 

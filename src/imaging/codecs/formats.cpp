@@ -42,7 +42,7 @@ const QList<KindInfo>& allKinds()
     // clang-format off
     static const QList<KindInfo> kinds = {
         {Kind::Jpeg, "JPEG", FormatCode::Jpeg, "JPG;JPE;JPEG", jpegInfo, jpegLoad, nullptr, jpegSave},
-        {Kind::Png, "Portable Network Graphics", FormatCode::PngPbm, "PNG", pngInfo, qtLoad, nullptr, qtSave},
+        {Kind::Png, "Portable Network Graphics", FormatCode::PngPbm, "PNG", pngInfo, pngLoad, nullptr, pngSave},
         {Kind::Pnm, "Portable Bitmap", FormatCode::PngPbm, "PBM;PGM;PPM;PNM", qtInfo, qtLoad, nullptr, qtSave},
         {Kind::Gif, "Graphics Interchange Format", FormatCode::Gif, "GIF", qtInfo, qtLoad, qtFrames, magickSave},
         {Kind::Bmp, "Windows Bitmap", FormatCode::Bmp, "BMP;DIB", bmpInfo, qtLoad, nullptr, bmpSave},
@@ -300,6 +300,8 @@ QString readerName(detail::LoadFn load)
         return {};
     if (load == detail::jpegLoad)
         return QStringLiteral("libjpeg-turbo");
+    if (load == detail::pngLoad)
+        return QStringLiteral("libpng");
     if (load == detail::qtLoad)
         return QStringLiteral("Qt");
     if (load == detail::magickLoad)
@@ -317,6 +319,8 @@ QString writerName(detail::SaveFn save)
         return {};
     if (save == detail::jpegSave)
         return QStringLiteral("libjpeg-turbo");
+    if (save == detail::pngSave)
+        return QStringLiteral("libpng");
     if (save == detail::qtSave || save == detail::curSave)
         return QStringLiteral("Qt");
     if (save == detail::magickSave)

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QSaveFile>
 #include <mutex>
 
 namespace imaging::detail {
@@ -316,7 +317,10 @@ bool bmpInfo(const Source& source, FileInfo& info, QString* error)
     return true;
 }
 
-QByteArray encodeBmp(const QImage& picture)
+namespace {
+
+// Writes a BMP file through `sink(const char*, qsizetype)`, a row at a time.
+template <typename Sink> void writeBmp(const QImage& picture, Sink&& sink)
 {
     // Depths as stored: 1, 4 and 8 bits with a palette, 16 (5-5-5), 24, and 32 with alpha masks.
     QImage image = picture;
@@ -352,7 +356,6 @@ QByteArray encodeBmp(const QImage& picture)
     const int infoSize = bits == 32 ? 108 : 40; // V4 header carries the alpha mask
     const quint32 offset = 14 + infoSize + colours * 4;
     QByteArray b;
-    b.reserve(int(offset) + stride * h);
     b.append("BM");
     put32(b, offset + quint32(stride) * quint32(h));
     put32(b, 0);
@@ -384,6 +387,7 @@ QByteArray encodeBmp(const QImage& picture)
         b.append(char(qRed(c)));
         b.append('\0');
     }
+    sink(b.constData(), b.size());
     QByteArray row(stride, '\0');
     for (int y = h - 1; y >= 0; --y) {
         row.fill('\0');
@@ -418,14 +422,30 @@ QByteArray encodeBmp(const QImage& picture)
             memcpy(out, in, size_t(w) * 4);
             break;
         }
-        b.append(row);
+        sink(row.constData(), row.size());
     }
-    return b;
+}
+
+} // namespace
+
+QByteArray encodeBmp(const QImage& image)
+{
+    QByteArray out;
+    writeBmp(image, [&](const char* data, qsizetype size) { out.append(data, size); });
+    return out;
 }
 
 bool bmpSave(const QImage& image, const QString& path, Kind, const SaveOptions&, QString* error)
 {
-    return writeFileBytes(path, encodeBmp(image), error);
+    // Streamed to the file: a large picture never needs a second copy in memory.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+    bool ok = true;
+    writeBmp(image, [&](const char* data, qsizetype size) { ok = ok && file.write(data, size) == size; });
+    if (!ok || !file.commit())
+        return setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+    return true;
 }
 
 } // namespace imaging::detail

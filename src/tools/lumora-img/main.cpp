@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -30,9 +31,17 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(dropRuntimeFolderWarning);
-    QGuiApplication app(argc, argv);
+    // Commands that only read and write files start without the GUI layer, whose platform plugin
+    // and font setup cost a tenth of a second per run; commands that draw get it.
+    const QByteArray first = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    const bool filesOnly = first == "info" || first == "convert" || first == "help" || first.isEmpty();
+    std::unique_ptr<QCoreApplication> app;
+    if (filesOnly)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QGuiApplication>(argc, argv);
     QTextStream out(stdout), err(stderr);
-    QStringList args = app.arguments().mid(1);
+    QStringList args = app->arguments().mid(1);
     if (args.isEmpty()) {
         printUsage(err);
         return 2;

@@ -1,0 +1,234 @@
+// PNG through libpng for the common case (8-bit RGB and RGBA, not interlaced): decoded straight
+// into 32-bit rows and encoded with one cheap filter and a fast deflate level. Qt's plugin, which
+// converts row by row and tries every filter, takes several times longer on a photo. Everything
+// else (palettes, grey, 16 bits, interlacing, gamma without a profile) goes to Qt's plugin.
+#include "imaging/codecs/codec.h"
+
+#include <QColorSpace>
+#include <QSaveFile>
+#include <csetjmp>
+#include <png.h>
+
+namespace imaging::detail {
+
+namespace {
+
+struct ReadState
+{
+    const QByteArray* data = nullptr;
+    qsizetype pos = 0;
+    jmp_buf jump;
+    char message[200] = {};
+};
+
+void onPngError(png_structp png, png_const_charp message)
+{
+    auto* state = static_cast<ReadState*>(png_get_error_ptr(png));
+    qstrncpy(state->message, message, sizeof state->message);
+    longjmp(state->jump, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp)
+{}
+
+void readFromMemory(png_structp png, png_bytep out, size_t length)
+{
+    auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
+    if (qsizetype(length) > state->data->size() - state->pos)
+        png_error(png, "the data ends early");
+    memcpy(out, state->data->constData() + state->pos, length);
+    state->pos += qsizetype(length);
+}
+
+struct Decode
+{
+    ReadState state;
+    QImage* image = nullptr;
+    bool useQt = false;
+    QString error;
+};
+
+// Everything C++ that must survive a longjmp lives in `d`.
+bool runDecode(Decode* d)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d->state, onPngError, onPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        d->error = QStringLiteral("not enough memory");
+        return false;
+    }
+    if (setjmp(d->state.jump)) {
+        d->error = QString::fromLatin1(d->state.message);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &d->state, readFromMemory);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    const int depth = png_get_bit_depth(png, info), colourType = png_get_color_type(png, info);
+    const bool described = png_get_valid(png, info, PNG_INFO_iCCP) || png_get_valid(png, info, PNG_INFO_sRGB);
+    const bool gamma = png_get_valid(png, info, PNG_INFO_gAMA) || png_get_valid(png, info, PNG_INFO_cHRM);
+    if (depth != 8 || (colourType != PNG_COLOR_TYPE_RGB && colourType != PNG_COLOR_TYPE_RGBA) ||
+        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || png_get_valid(png, info, PNG_INFO_tRNS) ||
+        (gamma && !described)) {
+        d->useQt = true;
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    if (!checkDimensions(width, height, &d->error)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    const bool alpha = colourType == PNG_COLOR_TYPE_RGBA;
+    QImage& image = *d->image;
+    image = QImage(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull()) {
+        d->error = QStringLiteral("not enough memory for the picture");
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_bgr(png);
+    if (!alpha)
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    for (int y = 0; y < image.height(); ++y)
+        png_read_row(png, image.scanLine(y), nullptr);
+    png_uint_32 resX = 0, resY = 0;
+    int unit = 0;
+    if (png_get_pHYs(png, info, &resX, &resY, &unit) && unit == PNG_RESOLUTION_METER) {
+        image.setDotsPerMeterX(int(resX));
+        image.setDotsPerMeterY(int(resY));
+    }
+    png_charp name = nullptr;
+    png_bytep profile = nullptr;
+    png_uint_32 profileLength = 0;
+    int compression = 0;
+    if (png_get_iCCP(png, info, &name, &compression, &profile, &profileLength) && profile)
+        image.setColorSpace(
+            QColorSpace::fromIccProfile(QByteArray(reinterpret_cast<const char*>(profile), qsizetype(profileLength))));
+    else if (png_get_valid(png, info, PNG_INFO_sRGB))
+        image.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+struct WriteState
+{
+    QSaveFile* file = nullptr;
+    bool failed = false;
+    jmp_buf jump;
+    char message[200] = {};
+};
+
+void onPngWriteError(png_structp png, png_const_charp message)
+{
+    auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
+    qstrncpy(state->message, message, sizeof state->message);
+    longjmp(state->jump, 1);
+}
+
+void writeToFile(png_structp png, png_bytep data, size_t length)
+{
+    auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
+    if (state->file->write(reinterpret_cast<const char*>(data), qint64(length)) != qint64(length))
+        png_error(png, "the file could not be written");
+}
+
+void flushFile(png_structp)
+{}
+
+struct Encode
+{
+    WriteState state;
+    const QImage* image = nullptr;
+    QByteArray icc;
+};
+
+bool runEncode(Encode* e)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &e->state, onPngWriteError, onPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    if (setjmp(e->state.jump)) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    const QImage& image = *e->image;
+    const bool alpha = image.format() == QImage::Format_ARGB32;
+    png_set_write_fn(png, &e->state, writeToFile, flushFile);
+    // One filter (Paeth suits photographs) and a fast level: most of the size for a fraction of the time.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+    png_set_compression_level(png, 2);
+    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8,
+                 alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0)
+        png_set_pHYs(png, info, png_uint_32(image.dotsPerMeterX()), png_uint_32(image.dotsPerMeterY()),
+                     PNG_RESOLUTION_METER);
+    if (!e->icc.isEmpty())
+        png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE,
+                     reinterpret_cast<png_const_bytep>(e->icc.constData()), png_uint_32(e->icc.size()));
+    png_write_info(png, info);
+    png_set_bgr(png);
+    if (!alpha)
+        png_set_filler(png, 0, PNG_FILLER_AFTER); // drop the padding byte of each pixel
+    for (int y = 0; y < image.height(); ++y)
+        png_write_row(png, const_cast<png_bytep>(image.constScanLine(y)));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
+QImage pngLoad(const Source& source, const LoadOptions& options, QString* error)
+{
+    if (options.page > 0)
+        return qtLoad(source, options, error);
+    QImage image;
+    Decode d;
+    d.state.data = &source.data;
+    d.image = &image;
+    if (runDecode(&d))
+        return image;
+    if (d.useQt)
+        return qtLoad(source, options, error);
+    setError(error, d.error.contains("large") || d.error.contains("memory") ? d.error : corruptText(source, d.error));
+    return {};
+}
+
+bool pngSave(const QImage& picture, const QString& path, Kind kind, const SaveOptions& options, QString* error)
+{
+    const QImage::Format f = picture.format();
+    const bool direct = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+                        f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB888 ||
+                        f == QImage::Format_RGB555 || f == QImage::Format_RGB16;
+    if (!direct || picture.width() > 1000000 || picture.height() > 1000000)
+        return qtSave(picture, path, kind, options, error);
+    const QImage image =
+        picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+    Encode e;
+    e.state.file = &file;
+    e.image = &image;
+    if (picture.colorSpace().isValid())
+        e.icc = picture.colorSpace().iccProfile();
+    if (!runEncode(&e)) {
+        file.cancelWriting();
+        return setError(error,
+                        QStringLiteral("Cannot write \"%1\": %2")
+                            .arg(path, file.error() != QFileDevice::NoError ? file.errorString()
+                                                                            : QString::fromLatin1(e.state.message)));
+    }
+    if (!file.commit())
+        return setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+    return true;
+}
+
+} // namespace imaging::detail
