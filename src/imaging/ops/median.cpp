@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace imaging::ops {
@@ -165,143 +167,117 @@ __attribute__((target_clones("avx2", "default"))) void median3Rows(const QImage&
     }
 }
 
-// Median of n x n (n = 4 or 5) by a selection network, built once per size: Batcher's
-// odd-even merge sort over n * n inputs padded with 255s to a power of two, stripped of the
-// exchanges that cannot move the median. The inputs are the n columns of the window, each
-// sorted first; sorted columns are shared by the n windows that hold them, and an exchange
-// that never swaps on sorted columns is dropped too (checked on every 0-1 input with sorted
-// columns, which by the 0-1 principle covers every input).
-struct SelectionNetwork
-{
-    int n = 0, wires = 0, target = 0;
-    std::vector<std::pair<uint8_t, uint8_t>> columnSort; // sorts n values
-    std::vector<std::pair<uint8_t, uint8_t>> select;     // wire c * n + r: column c, rank r
+// Median of n x n (n = 4 or 5) by a selection network: Batcher's odd-even merge sort over
+// n * n inputs (padded with 255s to a power of two), stripped of every exchange that cannot
+// move the median and of every exchange that never swaps when each of the n columns arrives
+// sorted (checked on all 0-1 inputs with sorted columns, which by the 0-1 principle covers
+// every input). Wire c * n + r holds rank r of column c. Sorted columns are shared by the n
+// windows that hold them. The exchanges are fixed at compile time so the wires stay in
+// vector registers; every byte of a row is a lane.
+using Exchange = std::pair<uint8_t, uint8_t>;
+constexpr Exchange Select4[] = {{0, 4}, {1, 5},   {2, 6},   {3, 7},  {8, 12}, {9, 13}, {10, 14}, {11, 15}, {2, 4},
+                                {3, 5}, {10, 12}, {11, 13}, {1, 2},  {3, 4},  {5, 6},  {9, 10},  {11, 12}, {13, 14},
+                                {0, 8}, {1, 9},   {2, 10},  {3, 11}, {4, 12}, {5, 13}, {6, 14},  {7, 15},  {4, 8},
+                                {5, 9}, {6, 10},  {7, 11},  {6, 8},  {7, 9},  {7, 8}};
+constexpr Exchange Select5[] = {
+    {4, 5},   {14, 15}, {5, 7},   {8, 10},  {9, 11},  {12, 14}, {5, 6},   {9, 10},  {13, 14}, {0, 4},   {1, 5},
+    {2, 6},   {8, 12},  {10, 14}, {11, 15}, {16, 20}, {17, 21}, {18, 22}, {19, 23}, {2, 4},   {3, 5},   {10, 12},
+    {11, 13}, {18, 20}, {19, 21}, {1, 2},   {3, 4},   {5, 6},   {9, 10},  {11, 12}, {13, 14}, {17, 18}, {19, 20},
+    {21, 22}, {0, 8},   {1, 9},   {2, 10},  {3, 11},  {4, 12},  {5, 13},  {6, 14},  {7, 15},  {4, 8},   {5, 9},
+    {6, 10},  {7, 11},  {20, 24}, {2, 4},   {3, 5},   {6, 8},   {7, 9},   {10, 12}, {11, 13}, {22, 24}, {1, 2},
+    {3, 4},   {5, 6},   {7, 8},   {9, 10},  {11, 12}, {13, 14}, {21, 22}, {23, 24}, {0, 16},  {1, 17},  {2, 18},
+    {3, 19},  {4, 20},  {5, 21},  {6, 22},  {7, 23},  {8, 24},  {8, 16},  {9, 17},  {10, 18}, {11, 19}, {12, 20},
+    {13, 21}, {6, 10},  {7, 11},  {12, 16}, {13, 17}, {10, 12}, {11, 13}, {11, 12}};
+constexpr Exchange Sort4[] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {1, 2}};
+constexpr Exchange Sort5[] = {{0, 1}, {3, 4}, {2, 4}, {2, 3}, {0, 3}, {0, 2}, {1, 4}, {1, 3}, {1, 2}};
 
-    explicit SelectionNetwork(int size)
-        : n(size)
-        , target((size * size - 1) / 2)
-    {
-        wires = 1;
-        while (wires < n * n)
-            wires *= 2;
-        std::vector<std::pair<int, int>> all;
-        for (int p = 1; p < wires; p *= 2)
-            for (int k = p; k >= 1; k /= 2)
-                for (int j = k % p; j + k < wires; j += 2 * k)
-                    for (int i = 0; i < std::min(k, wires - j - k); ++i)
-                        if ((i + j) / (2 * p) == (i + j + k) / (2 * p))
-                            all.emplace_back(i + j, i + j + k);
-        // Every 0-1 input with sorted columns: column c holds zeros[c] zeros, then ones.
-        int inputs = 1;
-        for (int c = 0; c < n; ++c)
-            inputs *= n + 1;
-        const int words = (inputs + 63) / 64;
-        std::vector<std::vector<uint64_t>> bits(size_t(wires), std::vector<uint64_t>(size_t(words), 0));
-        for (int in = 0; in < inputs; ++in) {
-            int code = in;
-            for (int c = 0; c < n; ++c, code /= n + 1)
-                for (int r = code % (n + 1); r < n; ++r)
-                    bits[size_t(c * n + r)][size_t(in / 64)] |= uint64_t(1) << (in % 64);
-            for (int w = n * n; w < wires; ++w)
-                bits[size_t(w)][size_t(in / 64)] |= uint64_t(1) << (in % 64);
-        }
-        std::vector<std::pair<int, int>> swapping;
-        for (auto [a, b] : all) {
-            bool swaps = false;
-            for (int i = 0; i < words && !swaps; ++i)
-                swaps = (bits[size_t(a)][size_t(i)] & ~bits[size_t(b)][size_t(i)]) != 0;
-            if (!swaps)
-                continue;
-            swapping.emplace_back(a, b);
-            for (int i = 0; i < words; ++i) {
-                const uint64_t lo = bits[size_t(a)][size_t(i)] & bits[size_t(b)][size_t(i)];
-                bits[size_t(b)][size_t(i)] |= bits[size_t(a)][size_t(i)];
-                bits[size_t(a)][size_t(i)] = lo;
-            }
-        }
-        std::vector<bool> live(size_t(wires), false);
-        live[size_t(target)] = true;
-        for (auto it = swapping.rbegin(); it != swapping.rend(); ++it)
-            if (live[size_t(it->first)] || live[size_t(it->second)]) {
-                live[size_t(it->first)] = live[size_t(it->second)] = true;
-                select.emplace_back(uint8_t(it->first), uint8_t(it->second));
-            }
-        std::reverse(select.begin(), select.end());
-        if (n == 4)
-            columnSort = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {1, 2}};
-        else
-            columnSort = {{0, 1}, {3, 4}, {2, 4}, {2, 3}, {0, 3}, {0, 2}, {1, 4}, {1, 3}, {1, 2}};
-    }
-};
+typedef uint8_t Lanes16 __attribute__((vector_size(16)));
+typedef uint8_t Lanes32 __attribute__((vector_size(32)));
+typedef uint8_t Lanes64 __attribute__((vector_size(64)));
 
-const SelectionNetwork& networkFor(int n)
+template <typename V> __attribute__((always_inline)) inline void exchange(V& a, V& b)
 {
-    static const SelectionNetwork four(4), five(5);
-    return n == 4 ? four : five;
+    const V lo = a < b ? a : b;
+    b = a < b ? b : a;
+    a = lo;
 }
 
-constexpr int Chunk = 64;
-
-// Runs the exchanges on wires of Chunk bytes each, every byte its own lane.
-__attribute__((target_clones("avx2", "default"))) void runNetwork(uint8_t* v, const std::pair<uint8_t, uint8_t>* list,
-                                                                  size_t count)
+template <typename V, const Exchange* Net, size_t... I>
+__attribute__((always_inline)) inline void runNetwork(V* v, std::index_sequence<I...>)
 {
-    for (size_t e = 0; e < count; ++e) {
-        uint8_t* a = v + size_t(list[e].first) * Chunk;
-        uint8_t* b = v + size_t(list[e].second) * Chunk;
-        for (int i = 0; i < Chunk; ++i) {
-            const uint8_t lo = std::min(a[i], b[i]), hi = std::max(a[i], b[i]);
-            a[i] = lo;
-            b[i] = hi;
-        }
-    }
+    (exchange(v[Net[I].first], v[Net[I].second]), ...);
 }
 
-// Sorts the n padded rows lane by lane (each byte position is a column).
-__attribute__((target_clones("avx2", "default"))) void
-sortColumns(uint8_t* rows, size_t stride, const std::pair<uint8_t, uint8_t>* list, size_t count)
+template <typename V, int N>
+__attribute__((always_inline)) inline void medianNetRows(const QImage& src, QImage& out, int y0, int y1)
 {
-    for (size_t e = 0; e < count; ++e) {
-        uint8_t* a = rows + size_t(list[e].first) * stride;
-        uint8_t* b = rows + size_t(list[e].second) * stride;
-        for (size_t i = 0; i < stride; ++i) {
-            const uint8_t lo = std::min(a[i], b[i]), hi = std::max(a[i], b[i]);
-            a[i] = lo;
-            b[i] = hi;
-        }
-    }
-}
-
-void medianSmallRows(const QImage& src, QImage& out, const SelectionNetwork& net, int y0, int y1)
-{
-    const int n = net.n, before = (n - 1) / 2, after = n / 2;
+    constexpr int before = (N - 1) / 2, after = N / 2, lanes = int(sizeof(V));
     const int w = src.width(), h = src.height(), bytes = src.depth() / 8, len = w * bytes;
-    const int padded = len + (n - 1) * bytes;
-    // Row r of the window, padded with repeated edge pixels; sorted in place column by column.
-    std::vector<uint8_t> rows(size_t(n) * size_t(padded));
-    std::vector<uint8_t> v(size_t(net.wires) * Chunk, 255);
+    const size_t stride = size_t(len + (N - 1) * bytes + lanes); // room to read whole vectors
+    std::vector<uint8_t> rows(static_cast<size_t>(N) * stride, 0), result(static_cast<size_t>(len + lanes));
     for (int y = y0; y < y1; ++y) {
-        for (int r = 0; r < n; ++r) {
+        for (int r = 0; r < N; ++r) {
             const uint8_t* s = src.constScanLine(std::clamp(y - before + r, 0, h - 1));
-            uint8_t* p = &rows[size_t(r) * size_t(padded)];
+            uint8_t* p = &rows[size_t(r) * stride];
             for (int k = 0; k < before; ++k)
                 std::memcpy(p + k * bytes, s, size_t(bytes));
             std::memcpy(p + before * bytes, s, size_t(len));
             for (int k = 0; k < after; ++k)
                 std::memcpy(p + (before + w + k) * bytes, s + len - bytes, size_t(bytes));
         }
-        sortColumns(rows.data(), size_t(padded), net.columnSort.data(), net.columnSort.size());
-        uint8_t* d = out.scanLine(y);
-        for (int i0 = 0; i0 < len; i0 += Chunk) {
-            const int m = std::min(Chunk, len - i0);
-            for (int c = 0; c < n; ++c)
-                for (int r = 0; r < n; ++r)
-                    std::memcpy(&v[size_t(c * n + r) * Chunk], &rows[size_t(r) * size_t(padded)] + i0 + c * bytes,
-                                size_t(m));
-            runNetwork(v.data(), net.select.data(), net.select.size());
-            std::memcpy(d + i0, &v[size_t(net.target) * Chunk], size_t(m));
+        // Sort every column of N (each byte position down the rows).
+        for (size_t i = 0; i + lanes <= stride; i += lanes) {
+            V c[N];
+            for (int r = 0; r < N; ++r)
+                std::memcpy(&c[r], &rows[size_t(r) * stride + i], sizeof(V));
+            if constexpr (N == 4)
+                runNetwork<V, Sort4>(c, std::make_index_sequence<std::size(Sort4)>());
+            else
+                runNetwork<V, Sort5>(c, std::make_index_sequence<std::size(Sort5)>());
+            for (int r = 0; r < N; ++r)
+                std::memcpy(&rows[size_t(r) * stride + i], &c[r], sizeof(V));
         }
+        for (int i = 0; i < len; i += lanes) {
+            V v[N * N];
+            for (int c = 0; c < N; ++c)
+                for (int r = 0; r < N; ++r)
+                    std::memcpy(&v[c * N + r], &rows[size_t(r) * stride + size_t(i + c * bytes)], sizeof(V));
+            if constexpr (N == 4)
+                runNetwork<V, Select4>(v, std::make_index_sequence<std::size(Select4)>());
+            else
+                runNetwork<V, Select5>(v, std::make_index_sequence<std::size(Select5)>());
+            std::memcpy(&result[size_t(i)], &v[(N * N - 1) / 2], sizeof(V));
+        }
+        std::memcpy(out.scanLine(y), result.data(), size_t(len));
     }
+}
+
+template <int N>
+__attribute__((target("avx512bw"))) void medianNetAvx512(const QImage& src, QImage& out, int y0, int y1)
+{
+    medianNetRows<Lanes64, N>(src, out, y0, y1);
+}
+
+template <int N> __attribute__((target("avx2"))) void medianNetAvx2(const QImage& src, QImage& out, int y0, int y1)
+{
+    medianNetRows<Lanes32, N>(src, out, y0, y1);
+}
+
+template <int N> void medianNetPlain(const QImage& src, QImage& out, int y0, int y1)
+{
+    medianNetRows<Lanes16, N>(src, out, y0, y1);
+}
+
+template <int N> void medianNet(const QImage& src, QImage& out, int y0, int y1)
+{
+    static const bool avx512 = __builtin_cpu_supports("avx512bw");
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx512)
+        medianNetAvx512<N>(src, out, y0, y1);
+    else if (avx2)
+        medianNetAvx2<N>(src, out, y0, y1);
+    else
+        medianNetPlain<N>(src, out, y0, y1);
 }
 
 } // namespace
@@ -321,8 +297,12 @@ QImage median(const QImage& image, const MedianParams& params, const Context& ct
         return out;
     }
     if (params.size == 4 || params.size == 5) {
-        const SelectionNetwork& net = networkFor(params.size);
-        forEachBand(h, ctx, [&](int y0, int y1) { medianSmallRows(src, out, net, y0, y1); });
+        forEachBand(h, ctx, [&](int y0, int y1) {
+            if (params.size == 4)
+                medianNet<4>(src, out, y0, y1);
+            else
+                medianNet<5>(src, out, y0, y1);
+        });
         return out;
     }
     const int channels = l.alpha >= 0 ? 4 : l.colours;
