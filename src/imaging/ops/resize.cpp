@@ -130,13 +130,20 @@ __attribute__((target_clones("avx2", "default"))) void blockRow(const QImage& sr
         for (int i = 0; i < len; ++i)
             acc[i] += s[i];
     }
-    const uint32_t area = uint32_t(k * k);
+    if (k == 2) {
+        // Halving, the common case: pairs of lanes, rounded.
+        for (int X = 0; X < W; ++X)
+            for (int c = 0; c < bytes; ++c)
+                d[X * bytes + c] = uint8_t((acc[(2 * X) * bytes + c] + acc[(2 * X + 1) * bytes + c] + 2) >> 2);
+        return;
+    }
+    const float inv = 1.0f / float(k * k);
     for (int X = 0; X < W; ++X)
         for (int c = 0; c < bytes; ++c) {
             uint32_t sum = 0;
             for (int q = 0; q < k; ++q)
                 sum += acc[(X * k + q) * bytes + c];
-            d[X * bytes + c] = uint8_t((sum + area / 2) / area);
+            d[X * bytes + c] = uint8_t(float(sum) * inv + 0.5f);
         }
 }
 

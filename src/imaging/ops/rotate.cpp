@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace imaging::ops {
@@ -85,41 +86,98 @@ QImage rotateFree(const QImage& src, double degrees, bool grow, QRgb fill, const
     const int bytes = l.bytes;
     constexpr double one = 65536.0;
     const auto stepX = int64_t(std::llround(c * one)), stepY = int64_t(std::llround(-s * one));
-    forEachBand(H, ctx, [&](int y0, int y1) {
-        for (int Y = y0; Y < y1; ++Y) {
-            uint8_t* d = out.scanLine(Y);
-            // Source coordinates of output pixel centres, pixel centres of the source at integers.
-            const double dx = 0.5 - W / 2.0, dy = Y + 0.5 - H / 2.0;
-            int64_t sx = std::llround((c * dx + s * dy + w / 2.0 - 0.5) * one);
-            int64_t sy = std::llround((-s * dx + c * dy + h / 2.0 - 0.5) * one);
-            for (int X = 0; X < W; ++X, sx += stepX, sy += stepY, d += bytes) {
-                // Rounded to the nearest 1/256 so that a position a hair below a pixel centre
-                // does not blend in its neighbour.
-                const int64_t rx = sx + 128, ry = sy + 128;
+    const uint8_t* base = src.constBits();
+    const qsizetype stride = src.bytesPerLine();
+    // One output row from X0 to X1.
+    auto span = [&](int Y, int X0, int X1) {
+        uint8_t* d = out.scanLine(Y);
+        // Source coordinates of output pixel centres, pixel centres of the source at integers.
+        const double dx = X0 + 0.5 - W / 2.0, dy = Y + 0.5 - H / 2.0;
+        const int64_t sx = std::llround((c * dx + s * dy + w / 2.0 - 0.5) * one) - X0 * stepX;
+        const int64_t sy = std::llround((-s * dx + c * dy + h / 2.0 - 0.5) * one) - X0 * stepY;
+        // Output pixels whose four taps all lie inside the source form one run [a, b); a pixel
+        // of margin either side keeps fixed-point rounding out of the test.
+        auto within = [&](double& lo, double& hi, double start, double step, double first, double limit) {
+            // start + X * step in [first, limit)
+            if (std::fabs(step) < 1e-12) {
+                if (start < first || start >= limit)
+                    hi = lo;
+                return;
+            }
+            double from = (first - start) / step, to = (limit - start) / step;
+            if (from > to)
+                std::swap(from, to);
+            lo = std::max(lo, from);
+            hi = std::min(hi, to);
+        };
+        const double px = double(sx + 128) / one, py = double(sy + 128) / one;
+        const double qx = double(stepX) / one, qy = double(stepY) / one;
+        double lo = X0, hi = X1, near = X0, far = X1;
+        within(lo, hi, px, qx, 0, w - 1);
+        within(lo, hi, py, qy, 0, h - 1);
+        within(near, far, px, qx, -1, w); // some tap inside
+        within(near, far, py, qy, -1, h);
+        const int a = std::clamp(int(std::ceil(lo)) + 1, X0, X1);
+        const int b = std::clamp(int(std::floor(hi)) - 1, a, X1);
+        // Outside [a2, b2) no tap lands on the picture: plain fill.
+        const int a2 = std::clamp(int(std::floor(near)) - 1, X0, a);
+        const int b2 = std::clamp(int(std::ceil(far)) + 1, b, X1);
+        auto edgePixel = [&](int64_t px, int64_t py, uint8_t* to) {
+            const int64_t rx = px + 128, ry = py + 128;
+            const int x0 = int(rx >> 16), yy0 = int(ry >> 16);
+            const int fx = int((rx >> 8) & 0xff), fy = int((ry >> 8) & 0xff);
+            if (x0 < -1 || yy0 < -1 || x0 >= w || yy0 >= h) {
+                std::memcpy(to, fillBytes, size_t(bytes));
+                return;
+            }
+            auto tap = [&](int x, int y) -> const uint8_t* {
+                if (x < 0 || y < 0 || x >= w || y >= h)
+                    return fillBytes;
+                return base + qsizetype(y) * stride + x * bytes;
+            };
+            blend4(tap(x0, yy0), tap(x0 + 1, yy0), tap(x0, yy0 + 1), tap(x0 + 1, yy0 + 1), fx, fy, bytes, to);
+        };
+        for (int X = X0; X < a2; ++X)
+            std::memcpy(d + X * bytes, fillBytes, size_t(bytes));
+        for (int X = a2; X < a; ++X)
+            edgePixel(sx + X * stepX, sy + X * stepY, d + X * bytes);
+        for (int X = b; X < b2; ++X)
+            edgePixel(sx + X * stepX, sy + X * stepY, d + X * bytes);
+        for (int X = b2; X < X1; ++X)
+            std::memcpy(d + X * bytes, fillBytes, size_t(bytes));
+        // Rounded to the nearest 1/256 so that a position a hair below a pixel centre does not
+        // blend in its neighbour.
+        int64_t rx = sx + a * stepX + 128, ry = sy + a * stepY + 128;
+        if (bytes == 4) {
+            auto* o = reinterpret_cast<uint32_t*>(d);
+            for (int X = a; X < b; ++X, rx += stepX, ry += stepY) {
+                const int x0 = int(rx >> 16), yy0 = int(ry >> 16);
+                const auto fx = uint32_t((rx >> 8) & 0xff), fy = uint32_t((ry >> 8) & 0xff);
+                const auto* r0 = reinterpret_cast<const uint32_t*>(base + qsizetype(yy0) * stride) + x0;
+                const auto* r1 = reinterpret_cast<const uint32_t*>(base + qsizetype(yy0 + 1) * stride) + x0;
+                o[X] = lerp32(lerp32(r0[0], r0[1], fx), lerp32(r1[0], r1[1], fx), fy);
+            }
+        } else {
+            for (int X = a; X < b; ++X, rx += stepX, ry += stepY) {
                 const int x0 = int(rx >> 16), yy0 = int(ry >> 16);
                 const int fx = int((rx >> 8) & 0xff), fy = int((ry >> 8) & 0xff);
-                if (bytes == 4 && x0 >= 0 && yy0 >= 0 && x0 + 1 < w && yy0 + 1 < h) {
-                    const auto* r0 = reinterpret_cast<const uint32_t*>(src.constScanLine(yy0)) + x0;
-                    const auto* r1 = reinterpret_cast<const uint32_t*>(src.constScanLine(yy0 + 1)) + x0;
-                    *reinterpret_cast<uint32_t*>(d) =
-                        lerp32(lerp32(r0[0], r0[1], uint32_t(fx)), lerp32(r1[0], r1[1], uint32_t(fx)), uint32_t(fy));
-                } else if (x0 >= 0 && yy0 >= 0 && x0 + 1 < w && yy0 + 1 < h) {
-                    const uint8_t* r0 = src.constScanLine(yy0) + x0 * bytes;
-                    const uint8_t* r1 = src.constScanLine(yy0 + 1) + x0 * bytes;
-                    blend4(r0, r0 + bytes, r1, r1 + bytes, fx, fy, bytes, d);
-                } else if (x0 < -1 || yy0 < -1 || x0 >= w || yy0 >= h) {
-                    std::memcpy(d, fillBytes, size_t(bytes));
-                } else {
-                    auto tap = [&](int x, int y) -> const uint8_t* {
-                        if (x < 0 || y < 0 || x >= w || y >= h)
-                            return fillBytes;
-                        return src.constScanLine(y) + x * bytes;
-                    };
-                    blend4(tap(x0, yy0), tap(x0 + 1, yy0), tap(x0, yy0 + 1), tap(x0 + 1, yy0 + 1), fx, fy, bytes, d);
-                }
+                const uint8_t* r0 = base + qsizetype(yy0) * stride + x0 * bytes;
+                const uint8_t* r1 = r0 + stride;
+                blend4(r0, r0 + bytes, r1, r1 + bytes, fx, fy, bytes, d + X * bytes);
             }
         }
-    });
+    };
+    // Tiles of the output keep the source rows a turned run of pixels reads within the cache.
+    constexpr int Tile = 64;
+    forEachBand(
+        H, ctx,
+        [&](int y0, int y1) {
+            for (int t = y0; t < y1; t += Tile)
+                for (int X0 = 0; X0 < W; X0 += Tile)
+                    for (int Y = t; Y < std::min(y1, t + Tile); ++Y)
+                        span(Y, X0, std::min(W, X0 + Tile));
+        },
+        Tile);
     return out;
 }
 
