@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace imaging::detail {
 
@@ -102,10 +104,32 @@ Kind kindForSave(int formatCode, const QString& extension);
 // without a signature. Returns Unknown when nothing fits.
 Kind sniff(const QByteArray& data, const QString& extension);
 
+// The rows of a picture that another thread is still decoding: an encoder waits for each row
+// before it reads it, so that decoding and encoding overlap.
+class RowGate
+{
+public:
+    void publish(int rows);       // rows [0, rows) are final
+    void fail();                  // decoding stopped early; waiters are released
+    bool waitFor(int rows) const; // false when decoding failed before reaching them
+    bool failed() const;
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    int m_ready = 0;
+    bool m_failed = false;
+};
+
 // Backends. Each returns false / a null image with the reason in *error.
 bool jpegInfo(const Source&, FileInfo&, QString*);
 QImage jpegLoad(const Source&, const LoadOptions&, QString*);
 bool jpegSave(const QImage&, const QString&, Kind, const SaveOptions&, QString*);
+bool jpegSaveRows(const QImage&, const QString&, const SaveOptions&, const RowGate*, QString*);
+// JPEG in, JPEG or PNG out, decoding and encoding at once. `handled` is false when the file needs
+// the ordinary path (orientation, colour profile, grey or CMYK data); nothing is written then.
+bool jpegStreamConvert(const Source&, const QString& out, Kind outKind, const SaveOptions&, QString* error,
+                       bool& handled);
 
 bool qtInfo(const Source&, FileInfo&, QString*);
 QImage qtLoad(const Source&, const LoadOptions&, QString*);
@@ -120,6 +144,8 @@ QByteArray encodeBmp(const QImage& image);
 bool pngInfo(const Source&, FileInfo&, QString*);
 QImage pngLoad(const Source&, const LoadOptions&, QString*);
 bool pngSave(const QImage&, const QString&, Kind, const SaveOptions&, QString*);
+// The libpng path for RGB32 and ARGB32 pictures; false with handled == false for other formats.
+bool pngSaveRows(const QImage&, const QString&, const RowGate*, QString*, bool& handled);
 bool curSave(const QImage&, const QString&, Kind, const SaveOptions&, QString*);
 
 bool magickInfo(const Source&, FileInfo&, QString*);

@@ -168,11 +168,10 @@ bool getFileInfo(const QString& path, FileInfo& info, QString* error)
     return true;
 }
 
-QImage loadImage(const QString& path, const LoadOptions& options, QString* error)
+namespace {
+
+QImage loadFromSource(const Source& source, const LoadOptions& options, QString* error)
 {
-    Source source;
-    if (!readSource(path, source, error))
-        return {};
     if (options.page < 0) {
         setError(error, QStringLiteral("Page %1 does not exist.").arg(options.page + 1));
         return {};
@@ -184,6 +183,36 @@ QImage loadImage(const QString& path, const LoadOptions& options, QString* error
     if (options.bitsPerPixel != 0)
         image = convertToBitsPerPixel(image, options.bitsPerPixel);
     return image;
+}
+
+} // namespace
+
+QImage loadImage(const QString& path, const LoadOptions& options, QString* error)
+{
+    Source source;
+    if (!readSource(path, source, error))
+        return {};
+    return loadFromSource(source, options, error);
+}
+
+bool convertFile(const QString& in, const QString& out, const LoadOptions& load, const SaveOptions& save,
+                 QString* error)
+{
+    Source source;
+    if (!readSource(in, source, error))
+        return false;
+    const Kind outKind = kindForSave(save.formatCode, QFileInfo(out).suffix());
+    if (source.kind == Kind::Jpeg && (outKind == Kind::Jpeg || outKind == Kind::Png) && load.page == 0 &&
+        load.bitsPerPixel == 0 && !load.scaleHint.isValid() && (save.bitsPerPixel == 0 || save.bitsPerPixel == 24)) {
+        bool handled = false;
+        const bool ok = jpegStreamConvert(source, out, outKind, save, error, handled);
+        if (handled)
+            return ok;
+    }
+    const QImage image = loadFromSource(source, load, error);
+    if (image.isNull())
+        return false;
+    return saveImage(image, out, save, error);
 }
 
 QList<AnimationFrame> loadAllFrames(const QString& path, int bitsPerPixel, QString* error)

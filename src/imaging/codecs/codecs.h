@@ -132,6 +132,11 @@ struct SaveOptions
 // nearest to the requested one; the colour profile is kept where the format allows.
 bool saveImage(const QImage& image, const QString& path, const SaveOptions& options = {}, QString* error = nullptr);
 
+// Loads `in` and saves it as `out`: the same as loadImage followed by saveImage, but a JPEG going to
+// JPEG or PNG is decoded and encoded at once on two threads.
+bool convertFile(const QString& in, const QString& out, const LoadOptions& load = {}, const SaveOptions& save = {},
+                 QString* error = nullptr);
+
 // Converts to a given depth: 1 (two colours), 2..8 (indexed with at most 2^bits colours),
 // 16 (RGB555), 24 (RGB32, no alpha), 32 (ARGB32). 0 returns the picture unchanged.
 QImage convertToBitsPerPixel(const QImage& image, int bitsPerPixel);

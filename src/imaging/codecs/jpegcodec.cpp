@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
+#include <thread>
 // jerror.h needs jpeglib.h first
 #include <jerror.h>
 
@@ -54,6 +55,11 @@ struct Decode
     bool applyOrientation = true;
     // results
     QImage* image = nullptr;
+    // Streaming: rows go to this preallocated buffer and are announced through the gate. The
+    // QImage is not touched from the decoding thread, so the encoder's copy never detaches.
+    uchar* rowBase = nullptr;
+    qsizetype bytesPerLine = 0;
+    RowGate* gate = nullptr;
     FileInfo* info = nullptr;
     int orientation = 1;
     QByteArray icc;
@@ -158,22 +164,35 @@ bool runDecode(Decode* d)
     }
     jpeg_start_decompress(&cinfo);
     QImage& image = *d->image;
-    image = QImage(int(cinfo.output_width), int(cinfo.output_height),
-                   grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-    if (image.isNull()) {
-        d->error = QStringLiteral("not enough memory for the picture");
-        jpeg_destroy_decompress(&cinfo);
-        return false;
+    if (!d->rowBase) {
+        image = QImage(int(cinfo.output_width), int(cinfo.output_height),
+                       grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+        if (image.isNull()) {
+            d->error = QStringLiteral("not enough memory for the picture");
+            jpeg_destroy_decompress(&cinfo);
+            return false;
+        }
+        d->rowBase = image.bits();
+        d->bytesPerLine = image.bytesPerLine();
     }
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW rows[16];
         int n = 0;
         for (; n < 16 && cinfo.output_scanline + unsigned(n) < cinfo.output_height; ++n)
-            rows[n] = image.scanLine(int(cinfo.output_scanline) + n);
+            rows[n] = d->rowBase + (qsizetype(cinfo.output_scanline) + n) * d->bytesPerLine;
         if (jpeg_read_scanlines(&cinfo, rows, JDIMENSION(n)) == 0)
             break;
         if (err.truncated)
             break;
+        if (d->gate)
+            d->gate->publish(int(cinfo.output_scanline));
+    }
+    if (d->gate) { // the streaming caller owns the picture's other properties
+        d->truncated = err.truncated;
+        if (!err.truncated)
+            jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        return !d->truncated;
     }
     if (cmyk)
         cmykToRgb(image, cinfo.saw_Adobe_marker);
@@ -192,12 +211,46 @@ bool runDecode(Decode* d)
 struct Encode
 {
     const QImage* image = nullptr;
+    const RowGate* gate = nullptr;
     int quality = 90;
     QByteArray icc;
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
+    QByteArray out;
     QString error;
 };
+
+// A destination that grows a QByteArray: unlike jpeg_mem_dest it leaves nothing to free by hand
+// when encoding stops with an error half way.
+struct ByteArrayDestination
+{
+    jpeg_destination_mgr pub;
+    QByteArray* out;
+};
+
+constexpr qsizetype kDestinationChunk = 1 << 16;
+
+void initDestination(j_compress_ptr cinfo)
+{
+    auto* dest = reinterpret_cast<ByteArrayDestination*>(cinfo->dest);
+    dest->out->resize(kDestinationChunk);
+    dest->pub.next_output_byte = reinterpret_cast<JOCTET*>(dest->out->data());
+    dest->pub.free_in_buffer = size_t(kDestinationChunk);
+}
+
+boolean growDestination(j_compress_ptr cinfo)
+{
+    auto* dest = reinterpret_cast<ByteArrayDestination*>(cinfo->dest);
+    const qsizetype used = dest->out->size();
+    dest->out->resize(used * 2);
+    dest->pub.next_output_byte = reinterpret_cast<JOCTET*>(dest->out->data()) + used;
+    dest->pub.free_in_buffer = size_t(used);
+    return TRUE;
+}
+
+void termDestination(j_compress_ptr cinfo)
+{
+    auto* dest = reinterpret_cast<ByteArrayDestination*>(cinfo->dest);
+    dest->out->resize(dest->out->size() - qsizetype(dest->pub.free_in_buffer));
+}
 
 bool runEncode(Encode* e)
 {
@@ -210,7 +263,12 @@ bool runEncode(Encode* e)
         return false;
     }
     jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &e->buffer, &e->size);
+    ByteArrayDestination destination;
+    destination.pub.init_destination = initDestination;
+    destination.pub.empty_output_buffer = growDestination;
+    destination.pub.term_destination = termDestination;
+    destination.out = &e->out;
+    cinfo.dest = &destination.pub;
     const QImage& image = *e->image;
     const bool grey = image.format() == QImage::Format_Grayscale8;
     cinfo.image_width = JDIMENSION(image.width());
@@ -232,6 +290,9 @@ bool runEncode(Encode* e)
         int n = 0;
         for (; n < 16 && cinfo.next_scanline + unsigned(n) < cinfo.image_height; ++n)
             rows[n] = const_cast<JSAMPROW>(image.constScanLine(int(cinfo.next_scanline) + n));
+        // Stopping short makes jpeg_finish_compress fail, which is what a failed decode should do.
+        if (e->gate && !e->gate->waitFor(int(cinfo.next_scanline) + n))
+            break;
         jpeg_write_scanlines(&cinfo, rows, JDIMENSION(n));
     }
     jpeg_finish_compress(&cinfo);
@@ -282,6 +343,12 @@ QImage jpegLoad(const Source& source, const LoadOptions& options, QString* error
 
 bool jpegSave(const QImage& picture, const QString& path, Kind, const SaveOptions& options, QString* error)
 {
+    return jpegSaveRows(picture, path, options, nullptr, error);
+}
+
+bool jpegSaveRows(const QImage& picture, const QString& path, const SaveOptions& options, const RowGate* gate,
+                  QString* error)
+{
     QImage image;
     if (picture.format() == QImage::Format_Grayscale8)
         image = picture;
@@ -302,17 +369,98 @@ bool jpegSave(const QImage& picture, const QString& path, Kind, const SaveOption
         return setError(error, QStringLiteral("JPEG files hold at most 65500 x 65500 pixels."));
     Encode e;
     e.image = &image;
+    e.gate = gate;
     e.quality = libjpegQualityForFactor(options.qualityFactor);
     if (picture.colorSpace().isValid())
         e.icc = picture.colorSpace().iccProfile();
-    const bool ok = runEncode(&e);
-    QByteArray bytes;
-    if (ok)
-        bytes = QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.size));
-    free(e.buffer);
-    if (!ok)
+    if (!runEncode(&e))
         return setError(error, QStringLiteral("Cannot encode the JPEG picture: %1").arg(e.error));
-    return writeFileBytes(path, bytes, error);
+    return writeFileBytes(path, e.out, error);
+}
+
+} // namespace imaging::detail
+
+namespace imaging::detail {
+
+void RowGate::publish(int rows)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ready = qMax(m_ready, rows);
+    }
+    m_changed.notify_all();
+}
+
+void RowGate::fail()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_failed = true;
+    }
+    m_changed.notify_all();
+}
+
+bool RowGate::waitFor(int rows) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_ready >= rows || m_failed; });
+    return m_ready >= rows;
+}
+
+bool RowGate::failed() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_failed;
+}
+
+bool jpegStreamConvert(const Source& source, const QString& out, Kind outKind, const SaveOptions& options,
+                       QString* error, bool& handled)
+{
+    handled = false;
+    FileInfo info;
+    Decode header;
+    header.data = &source.data;
+    header.headerOnly = true;
+    header.info = &info;
+    if (!runDecode(&header) || header.orientation != 1 || !header.icc.isEmpty() || info.bitsPerPixel != 24 ||
+        !checkDimensions(info.width, info.height, nullptr))
+        return false;
+    QImage image(info.width, info.height, QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    if (info.xResolution > 0 && info.yResolution > 0) {
+        image.setDotsPerMeterX(qRound(info.xResolution / 0.0254));
+        image.setDotsPerMeterY(qRound(info.yResolution / 0.0254));
+    }
+    RowGate gate;
+    Decode d;
+    d.data = &source.data;
+    d.image = &image;
+    d.rowBase = image.bits();
+    d.bytesPerLine = image.bytesPerLine();
+    d.gate = &gate;
+    std::thread decoder([&d, &gate] {
+        if (runDecode(&d))
+            gate.publish(std::numeric_limits<int>::max());
+        else
+            gate.fail();
+    });
+    QString saveError;
+    bool saved;
+    if (outKind == Kind::Png) {
+        saved = pngSaveRows(image, out, &gate, &saveError, handled);
+    } else {
+        handled = true;
+        saved = jpegSaveRows(image, out, options, &gate, &saveError);
+    }
+    decoder.join();
+    if (!handled)
+        return false;
+    if (gate.failed())
+        return setError(error, corruptText(source, d.truncated ? QStringLiteral("the data ends early") : d.error));
+    if (!saved)
+        return setError(error, saveError);
+    return true;
 }
 
 } // namespace imaging::detail

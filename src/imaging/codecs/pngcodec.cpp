@@ -142,6 +142,7 @@ struct Encode
 {
     WriteState state;
     const QImage* image = nullptr;
+    const RowGate* gate = nullptr;
     QByteArray icc;
 };
 
@@ -176,8 +177,11 @@ bool runEncode(Encode* e)
     png_set_bgr(png);
     if (!alpha)
         png_set_filler(png, 0, PNG_FILLER_AFTER); // drop the padding byte of each pixel
-    for (int y = 0; y < image.height(); ++y)
+    for (int y = 0; y < image.height(); ++y) {
+        if (e->gate && !e->gate->waitFor(y + 1))
+            png_error(png, "the picture could not be decoded");
         png_write_row(png, const_cast<png_bytep>(image.constScanLine(y)));
+    }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -203,12 +207,22 @@ QImage pngLoad(const Source& source, const LoadOptions& options, QString* error)
 
 bool pngSave(const QImage& picture, const QString& path, Kind kind, const SaveOptions& options, QString* error)
 {
+    bool handled = false;
+    const bool ok = pngSaveRows(picture, path, nullptr, error, handled);
+    return handled ? ok : qtSave(picture, path, kind, options, error);
+}
+
+bool pngSaveRows(const QImage& picture, const QString& path, const RowGate* gate, QString* error, bool& handled)
+{
     const QImage::Format f = picture.format();
     const bool direct = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
                         f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB888 ||
                         f == QImage::Format_RGB555 || f == QImage::Format_RGB16;
-    if (!direct || picture.width() > 1000000 || picture.height() > 1000000)
-        return qtSave(picture, path, kind, options, error);
+    handled =
+        direct && picture.width() <= 1000000 && picture.height() <= 1000000 && (!gate || f == QImage::Format_RGB32);
+    if (!handled)
+        return false;
+    // For RGB32 and ARGB32 this is the same buffer (the decoding thread may still be filling it).
     const QImage image =
         picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     QSaveFile file(path);
@@ -217,6 +231,7 @@ bool pngSave(const QImage& picture, const QString& path, Kind kind, const SaveOp
     Encode e;
     e.state.file = &file;
     e.image = &image;
+    e.gate = gate;
     if (picture.colorSpace().isValid())
         e.icc = picture.colorSpace().iccProfile();
     if (!runEncode(&e)) {

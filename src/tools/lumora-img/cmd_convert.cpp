@@ -66,12 +66,7 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err)
     imaging::LoadOptions load;
     load.page = page - 1;
     QString error;
-    const QImage image = imaging::loadImage(files[0], load, &error);
-    if (image.isNull()) {
-        err << error << '\n';
-        return 1;
-    }
-    if (!imaging::saveImage(image, files[1], save, &error)) {
+    if (!imaging::convertFile(files[0], files[1], load, save, &error)) {
         err << error << '\n';
         return 1;
     }

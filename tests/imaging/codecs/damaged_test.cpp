@@ -103,6 +103,14 @@ TEST(DamagedFiles, NeverCrashAndAlwaysExplainAFailure)
             } else {
                 ++loads;
             }
+            if (sample.ext == "jpg") { // the two-thread JPEG path of convertFile
+                for (const char* out : {"out.jpg", "out.png"}) {
+                    error.clear();
+                    if (!imaging::convertFile(path, dir.filePath(out), {}, {}, &error)) {
+                        EXPECT_FALSE(error.isEmpty()) << out;
+                    }
+                }
+            }
             if (sample.ext == "flc" || sample.ext == "ani" || sample.ext == "gif") {
                 error.clear();
                 if (imaging::loadAllFrames(path, 0, &error).isEmpty()) {

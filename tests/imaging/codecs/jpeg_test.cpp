@@ -10,8 +10,8 @@
 
 namespace {
 
-QString saveJpeg(const testsupport::TempProgramFolder& dir, const QString& name, const QImage& image,
-                 int qualityFactor = imaging::DefaultQualityFactor)
+QString saveAt(const testsupport::TempProgramFolder& dir, const QString& name, const QImage& image,
+               int qualityFactor = imaging::DefaultQualityFactor)
 {
     imaging::SaveOptions options;
     options.qualityFactor = qualityFactor;
@@ -25,7 +25,7 @@ TEST(Jpeg, DefaultQualityKeepsThePictureAbove35Decibels)
 {
     testsupport::TempProgramFolder dir;
     const QImage photo = testsupport::photoLike(320, 240);
-    const QImage back = imaging::loadImage(saveJpeg(dir, "p.jpg", photo));
+    const QImage back = imaging::loadImage(saveAt(dir, "p.jpg", photo));
     ASSERT_EQ(back.size(), photo.size());
     EXPECT_GE(testsupport::psnr(photo, back), 35.0);
 }
@@ -37,7 +37,7 @@ TEST(Jpeg, LowerFactorMeansBetterPictureAndLargerFile)
     double lastPsnr = 1e9;
     qint64 lastSize = std::numeric_limits<qint64>::max();
     for (int factor : {0, 30, 70, 99}) {
-        const QString path = saveJpeg(dir, QStringLiteral("q%1.jpg").arg(factor), photo, factor);
+        const QString path = saveAt(dir, QStringLiteral("q%1.jpg").arg(factor), photo, factor);
         const double quality = testsupport::psnr(photo, imaging::loadImage(path));
         const qint64 size = QFileInfo(path).size();
         EXPECT_LT(quality, lastPsnr) << factor;
@@ -52,7 +52,7 @@ TEST(Jpeg, GreyPicturesAreWrittenAsGreyJpegs)
     testsupport::TempProgramFolder dir;
     const QImage grey = testsupport::photoLike(64, 48).convertToFormat(QImage::Format_Grayscale8);
     imaging::FileInfo info;
-    ASSERT_TRUE(imaging::getFileInfo(saveJpeg(dir, "g.jpg", grey), info));
+    ASSERT_TRUE(imaging::getFileInfo(saveAt(dir, "g.jpg", grey), info));
     EXPECT_EQ(info.bitsPerPixel, 8);
 }
 
@@ -66,7 +66,7 @@ TEST(Jpeg, ExifOrientationTurnsThePictureUpright)
         for (int x = 0; x < 30; ++x)
             wide.setPixel(x, y, qRgb(0, 0, 0));
     const QByteArray plain = [&] {
-        saveJpeg(dir, "plain.jpg", wide, 0);
+        saveAt(dir, "plain.jpg", wide, 0);
         return dir.readFile("plain.jpg");
     }();
     ASSERT_TRUE(dir.writeFile("turned.jpg", codectest::jpegWithOrientation(plain, 6)));
@@ -90,7 +90,7 @@ TEST(Jpeg, ExifOrientationTurnsThePictureUpright)
 TEST(Jpeg, ScaleHintDecodesAReducedPictureNoSmallerThanAsked)
 {
     testsupport::TempProgramFolder dir;
-    const QString path = saveJpeg(dir, "big.jpg", testsupport::photoLike(800, 600));
+    const QString path = saveAt(dir, "big.jpg", testsupport::photoLike(800, 600));
     const std::pair<QSize, QSize> cases[] = {
         {QSize(100, 75), QSize(100, 75)},   // 1/8
         {QSize(150, 100), QSize(200, 150)}, // 1/4: 1/8 would be too small
@@ -103,27 +103,71 @@ TEST(Jpeg, ScaleHintDecodesAReducedPictureNoSmallerThanAsked)
     }
 }
 
-TEST(Jpeg, EmbeddedProfileIsConvertedToSrgbAndKeptOnSave)
+TEST(ConvertFile, GivesWhatLoadingAndSavingGive)
+{
+    // JPEG to JPEG and to PNG run decoder and encoder at once; the result must not differ from
+    // the plain path, and files the fast path does not take (turned, grey) must still convert.
+    testsupport::TempProgramFolder dir;
+    const QString photo = saveAt(dir, "photo.jpg", testsupport::photoLike(333, 251));
+    QImage wide = testsupport::photoLike(40, 20);
+    saveAt(dir, "plain.jpg", wide, 0);
+    dir.writeFile("turned.jpg", codectest::jpegWithOrientation(dir.readFile("plain.jpg"), 6));
+    const QString grey =
+        saveAt(dir, "grey.jpg", testsupport::photoLike(50, 30).convertToFormat(QImage::Format_Grayscale8));
+    for (const QString& in : {photo, dir.filePath("turned.jpg"), grey})
+        for (const char* ext : {"jpg", "png"}) {
+            const QString viaConvert = dir.filePath(QStringLiteral("c.%1").arg(QString::fromLatin1(ext)));
+            const QString viaLoad = dir.filePath(QStringLiteral("l.%1").arg(QString::fromLatin1(ext)));
+            QString error;
+            ASSERT_TRUE(imaging::convertFile(in, viaConvert, {}, {}, &error)) << error.toStdString();
+            ASSERT_TRUE(imaging::saveImage(imaging::loadImage(in), viaLoad));
+            const QImage a = imaging::loadImage(viaConvert), b = imaging::loadImage(viaLoad);
+            EXPECT_EQ(a.size(), b.size()) << in.toStdString() << ext;
+            EXPECT_EQ(testsupport::maxChannelDifference(a, b), 0) << in.toStdString() << ext;
+        }
+}
+
+TEST(ConvertFile, ADamagedJpegLeavesNoOutputBehind)
 {
     testsupport::TempProgramFolder dir;
+    const QByteArray jpeg = [&] {
+        saveAt(dir, "good.jpg", testsupport::photoLike(300, 200));
+        return dir.readFile("good.jpg");
+    }();
+    dir.writeFile("cut.jpg", jpeg.left(jpeg.size() * 2 / 3));
+    for (const char* out : {"out.jpg", "out.png"}) {
+        QString error;
+        EXPECT_FALSE(imaging::convertFile(dir.filePath("cut.jpg"), dir.filePath(out), {}, {}, &error)) << out;
+        EXPECT_TRUE(error.contains("damaged or truncated")) << error.toStdString();
+        EXPECT_FALSE(dir.exists(out)) << out;
+    }
+}
+
+TEST(ColourProfiles, AreConvertedToSrgbOnLoadAndKeptOnSave)
+{
     // Saturated green in Display P3 lies outside sRGB: after conversion it reads differently.
     QImage p3(16, 16, QImage::Format_RGB32);
     p3.fill(qRgb(40, 200, 60));
     p3.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
-    const QString path = saveJpeg(dir, "p3.jpg", p3, 0);
-
-    const QImage loaded = imaging::loadImage(path);
-    ASSERT_FALSE(loaded.isNull());
-    EXPECT_EQ(loaded.colorSpace(), QColorSpace(QColorSpace::SRgb));
     QImage expected = p3;
     expected.convertToColorSpace(QColorSpace::SRgb);
-    EXPECT_LE(testsupport::maxChannelDifference(loaded, expected), 3);
-    EXPECT_GE(testsupport::maxChannelDifference(loaded, p3), 10); // the conversion really happened
+    for (const char* ext : {"jpg", "png", "tif"}) {
+        testsupport::TempProgramFolder dir;
+        const QString name = QStringLiteral("p3.%1").arg(QString::fromLatin1(ext));
+        const QString path = saveAt(dir, name, p3, 0);
 
-    // The profile travels on: saving the loaded picture tags the new file.
-    const QString again = saveJpeg(dir, "again.jpg", loaded, 0);
-    EXPECT_TRUE(dir.readFile("again.jpg").contains("ICC_PROFILE"));
-    Q_UNUSED(again);
+        const QImage loaded = imaging::loadImage(path);
+        ASSERT_FALSE(loaded.isNull()) << ext;
+        EXPECT_EQ(loaded.colorSpace(), QColorSpace(QColorSpace::SRgb)) << ext;
+        EXPECT_LE(testsupport::maxChannelDifference(loaded, expected), 3) << ext;
+        EXPECT_GE(testsupport::maxChannelDifference(loaded, p3), 10) << ext; // the conversion really happened
+
+        // The profile travels on: the loaded picture saved again carries one.
+        const QString again = saveAt(dir, QStringLiteral("again.%1").arg(QString::fromLatin1(ext)), loaded, 0);
+        imaging::LoadOptions options;
+        const QImage reloaded = imaging::loadImage(again, options);
+        EXPECT_TRUE(reloaded.colorSpace().isValid()) << ext;
+    }
 }
 
 } // namespace
