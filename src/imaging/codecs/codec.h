@@ -144,6 +144,9 @@ QByteArray encodeBmp(const QImage& image);
 bool pngInfo(const Source&, FileInfo&, QString*);
 QImage pngLoad(const Source&, const LoadOptions&, QString*);
 bool pngSave(const QImage&, const QString&, Kind, const SaveOptions&, QString*);
+// PNG (8-bit RGB, no colour management) straight to a 24-bit BMP, row by row; `handled` is false
+// for other PNG files, and nothing is written then.
+bool pngToBmp(const Source&, const QString& out, QString* error, bool& handled);
 // The libpng path for RGB32 and ARGB32 pictures; false with handled == false for other formats.
 bool pngSaveRows(const QImage&, const QString&, const RowGate*, QString*, bool& handled);
 bool curSave(const QImage&, const QString&, Kind, const SaveOptions&, QString*);

@@ -209,6 +209,13 @@ bool convertFile(const QString& in, const QString& out, const LoadOptions& load,
         if (handled)
             return ok;
     }
+    if (source.kind == Kind::Png && outKind == Kind::Bmp && load.page == 0 && load.bitsPerPixel == 0 &&
+        (save.bitsPerPixel == 0 || save.bitsPerPixel == 24)) {
+        bool handled = false;
+        const bool ok = pngToBmp(source, out, error, handled);
+        if (handled)
+            return ok;
+    }
     const QImage image = loadFromSource(source, load, error);
     if (image.isNull())
         return false;

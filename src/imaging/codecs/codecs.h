@@ -133,7 +133,7 @@ struct SaveOptions
 bool saveImage(const QImage& image, const QString& path, const SaveOptions& options = {}, QString* error = nullptr);
 
 // Loads `in` and saves it as `out`: the same as loadImage followed by saveImage, but a JPEG going to
-// JPEG or PNG is decoded and encoded at once on two threads.
+// JPEG or PNG is decoded and encoded at once on two threads, and a PNG going to BMP row by row.
 bool convertFile(const QString& in, const QString& out, const LoadOptions& load = {}, const SaveOptions& save = {},
                  QString* error = nullptr);
 

@@ -1,5 +1,6 @@
 // PNG through libpng for the common case (8-bit RGB and RGBA, not interlaced): decoded straight
-// into 32-bit rows and encoded with one cheap filter and a fast deflate level. Qt's plugin, which
+// into 32-bit rows and encoded with one cheap filter and a fast deflate level; and PNG to BMP
+// row by row, without a picture in memory. Qt's plugin, which
 // converts row by row and tries every filter, takes several times longer on a photo. Everything
 // else (palettes, grey, 16 bits, interlacing, gamma without a profile) goes to Qt's plugin.
 #include "imaging/codecs/codec.h"
@@ -161,9 +162,10 @@ bool runEncode(Encode* e)
     const QImage& image = *e->image;
     const bool alpha = image.format() == QImage::Format_ARGB32;
     png_set_write_fn(png, &e->state, writeToFile, flushFile);
-    // One filter (Paeth suits photographs) and a fast level: most of the size for a fraction of the time.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
-    png_set_compression_level(png, 2);
+    // One cheap filter and zlib's fastest level: on photographs this gives nearly the size of
+    // adaptive filtering at a higher level, in a fraction of the time.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, 1);
     png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8,
                  alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                  PNG_FILTER_TYPE_BASE);
@@ -187,7 +189,99 @@ bool runEncode(Encode* e)
     return true;
 }
 
+struct ToBmp
+{
+    ReadState state;
+    QSaveFile* file = nullptr;
+    bool handled = false;
+    QString error;
+};
+
+void putLe32(QByteArray& b, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+bool runToBmp(ToBmp* t)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &t->state, onPngError, onPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    if (setjmp(t->state.jump)) {
+        t->error = QString::fromLatin1(t->state.message);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &t->state, readFromMemory);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    // Only plain 8-bit RGB without colour management: the pixels go to the file as they are.
+    if (png_get_bit_depth(png, info) != 8 || png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB ||
+        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || png_get_valid(png, info, PNG_INFO_tRNS) ||
+        png_get_valid(png, info, PNG_INFO_iCCP) || png_get_valid(png, info, PNG_INFO_gAMA) ||
+        png_get_valid(png, info, PNG_INFO_cHRM) || width > 0x7FFFFFF || height > 0x7FFFFFF ||
+        !checkDimensions(width, height, nullptr)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    t->handled = true;
+    const qint64 stride = (qint64(width) * 3 + 3) / 4 * 4;
+    const quint32 offset = 54;
+    png_uint_32 resX = 0, resY = 0;
+    int unit = 0;
+    if (!png_get_pHYs(png, info, &resX, &resY, &unit) || unit != PNG_RESOLUTION_METER)
+        resX = resY = 0;
+    QByteArray header("BM");
+    putLe32(header, quint32(qMin<qint64>(offset + stride * height, 0xFFFFFFFF)));
+    putLe32(header, 0);
+    putLe32(header, offset);
+    for (quint32 v : {40u, quint32(width), quint32(height), 1u | (24u << 16), 0u,
+                      quint32(qMin<qint64>(stride * height, 0xFFFFFFFF)), quint32(resX), quint32(resY), 0u, 0u})
+        putLe32(header, v);
+    if (t->file->write(header) != header.size())
+        png_error(png, "the file could not be written");
+    png_set_bgr(png);
+    png_read_update_info(png, info);
+    QByteArray row(stride, '\0');
+    for (png_uint_32 y = 0; y < height; ++y) {
+        png_read_row(png, reinterpret_cast<png_bytep>(row.data()), nullptr);
+        // Bitmaps store the bottom row first: each row goes straight to its place.
+        if (!t->file->seek(offset + qint64(height - 1 - y) * stride) || t->file->write(row) != row.size())
+            png_error(png, "the file could not be written");
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
 } // namespace
+
+bool pngToBmp(const Source& source, const QString& out, QString* error, bool& handled)
+{
+    handled = false;
+    QSaveFile file(out);
+    if (!file.open(QIODevice::WriteOnly))
+        return false; // the ordinary path reports it
+    ToBmp t;
+    t.state.data = &source.data;
+    t.file = &file;
+    const bool ok = runToBmp(&t);
+    handled = t.handled;
+    if (!handled || !ok) {
+        file.cancelWriting();
+        if (handled)
+            setError(error, file.error() != QFileDevice::NoError
+                                ? QStringLiteral("Cannot write \"%1\": %2").arg(out, file.errorString())
+                                : corruptText(source, t.error));
+        return false;
+    }
+    if (!file.commit())
+        return setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(out, file.errorString()));
+    return true;
+}
 
 QImage pngLoad(const Source& source, const LoadOptions& options, QString* error)
 {

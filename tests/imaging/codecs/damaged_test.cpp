@@ -103,8 +103,8 @@ TEST(DamagedFiles, NeverCrashAndAlwaysExplainAFailure)
             } else {
                 ++loads;
             }
-            if (sample.ext == "jpg") { // the two-thread JPEG path of convertFile
-                for (const char* out : {"out.jpg", "out.png"}) {
+            if (sample.ext == "jpg" || sample.ext == "png") { // convertFile's streaming paths
+                for (const char* out : {"out.jpg", "out.png", "out.bmp"}) {
                     error.clear();
                     if (!imaging::convertFile(path, dir.filePath(out), {}, {}, &error)) {
                         EXPECT_FALSE(error.isEmpty()) << out;

@@ -105,8 +105,8 @@ TEST(Jpeg, ScaleHintDecodesAReducedPictureNoSmallerThanAsked)
 
 TEST(ConvertFile, GivesWhatLoadingAndSavingGive)
 {
-    // JPEG to JPEG and to PNG run decoder and encoder at once; the result must not differ from
-    // the plain path, and files the fast path does not take (turned, grey) must still convert.
+    // JPEG to JPEG and to PNG run decoder and encoder at once, PNG to BMP goes row by row; the result
+    // must not differ from the plain path, and files the fast paths do not take (turned, grey) still convert.
     testsupport::TempProgramFolder dir;
     const QString photo = saveAt(dir, "photo.jpg", testsupport::photoLike(333, 251));
     QImage wide = testsupport::photoLike(40, 20);
@@ -114,8 +114,12 @@ TEST(ConvertFile, GivesWhatLoadingAndSavingGive)
     dir.writeFile("turned.jpg", codectest::jpegWithOrientation(dir.readFile("plain.jpg"), 6));
     const QString grey =
         saveAt(dir, "grey.jpg", testsupport::photoLike(50, 30).convertToFormat(QImage::Format_Grayscale8));
-    for (const QString& in : {photo, dir.filePath("turned.jpg"), grey})
-        for (const char* ext : {"jpg", "png"}) {
+    ASSERT_TRUE(imaging::saveImage(testsupport::photoLike(97, 61), dir.filePath("photo.png")));
+    const std::pair<QString, const char*> cases[] = {
+        {photo, "jpg"}, {photo, "png"}, {dir.filePath("turned.jpg"), "jpg"}, {dir.filePath("turned.jpg"), "png"},
+        {grey, "jpg"},  {grey, "png"},  {dir.filePath("photo.png"), "bmp"}};
+    for (const auto& [in, ext] : cases) {
+        {
             const QString viaConvert = dir.filePath(QStringLiteral("c.%1").arg(QString::fromLatin1(ext)));
             const QString viaLoad = dir.filePath(QStringLiteral("l.%1").arg(QString::fromLatin1(ext)));
             QString error;
@@ -124,7 +128,9 @@ TEST(ConvertFile, GivesWhatLoadingAndSavingGive)
             const QImage a = imaging::loadImage(viaConvert), b = imaging::loadImage(viaLoad);
             EXPECT_EQ(a.size(), b.size()) << in.toStdString() << ext;
             EXPECT_EQ(testsupport::maxChannelDifference(a, b), 0) << in.toStdString() << ext;
+            EXPECT_EQ(imaging::bitsPerPixelOf(a), imaging::bitsPerPixelOf(b)) << in.toStdString() << ext;
         }
+    }
 }
 
 TEST(ConvertFile, ADamagedJpegLeavesNoOutputBehind)
