@@ -12,7 +12,7 @@ PACKAGES=(
   libgl-dev
   # imaging
   libjpeg62-turbo-dev libmagick++-6.q16-dev libavcodec-dev libavformat-dev libavutil-dev
-  libswscale-dev liblcms2-dev ghostscript
+  libswscale-dev liblcms2-dev ghostscript libpng-dev libtiff-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # headless runs and screenshots
