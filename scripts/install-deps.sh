@@ -13,6 +13,8 @@ PACKAGES=(
   # imaging
   libjpeg62-turbo-dev libmagick++-6.q16-dev libavcodec-dev libavformat-dev libavutil-dev
   libswscale-dev liblcms2-dev ghostscript libpng-dev libtiff-dev
+  # zip archives
+  libzip-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # headless runs and screenshots

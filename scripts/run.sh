@@ -6,15 +6,17 @@ set -euo pipefail
 program_dir=$(realpath "$1")
 screenshot=$(realpath -m "$2")
 exe="$program_dir/lumora"
+# A newcomer sees a picture at once: the bundled sample opens in the picture tab.
+sample="$program_dir/Samples/Sunrise.jpg"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec "$exe"
+  exec "$exe" "$sample"
 fi
 
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 rm -f "$screenshot"
-xvfb-run -a -s "-screen 0 1280x800x24" "$exe" --screenshot "$screenshot"
+xvfb-run -a -s "-screen 0 1280x800x24" "$exe" --screenshot "$screenshot" "$sample"
 if [ ! -s "$screenshot" ]; then
   echo "No screenshot was written." >&2
   exit 1

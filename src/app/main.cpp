@@ -1,6 +1,7 @@
 // Composition root: the process state, the application object, the splash window, the main
 // window with its dialogs, and the message loop.
 #include "core/globals.h"
+#include "pictures/ui/tabpicture.h"
 #include "shell/model/commandline.h"
 #include "shell/ui/loadform.h"
 #include "shell/ui/mainwindow.h"
@@ -56,6 +57,10 @@ int main(int argc, char** argv)
 
     uikit::DialogPrompter prompter;
     shell::TLumora1 mainWindow(*globals, commandLine, prompter);
+    // The tab forms that are built take their places; the rest stay plain pages.
+    shell::registerTabForm(shell::TabPicture, [&](QWidget* parent) -> QWidget* {
+        return new pictures::TTabPicture1(*globals, mainWindow, prompter, parent);
+    });
     mainWindow.setSplash(splash);
     if (!commandLine.screenshotPath.isEmpty())
         QObject::connect(&mainWindow, &shell::TLumora1::startUpFinished, &mainWindow,

@@ -145,7 +145,7 @@ TEST(OpenFile, PictureWithUnsavedEditsAsksFirst)
 
 TEST(OpenFile, FailureIsReported)
 {
-    struct FailingPicture : PictureTabPort
+    struct FailingPicture : core::PictureTabPort
     {
         bool OpenPicture(const QString&, QString* error) override
         {
@@ -154,6 +154,7 @@ TEST(OpenFile, FailureIsReported)
         }
         QImage currentPicture() const override { return {}; }
         void closePicture() override {}
+        bool savePictureAs(int*, int*) override { return false; }
     } failing;
     TempProgramFolder files;
     files.writeFile("bad.jpg", "not a jpeg");

@@ -32,15 +32,26 @@ public:
     {
         fileDialogs << "open|" + title + "|" + folder + "|" + QString::number(filters.size()) + "|" +
                            QString::number(filterIndex);
-        return nextFile;
+        return takeFile();
     }
     std::optional<uikit::FileChoice> saveFileName(QWidget*, const QString& title, const QString& presetPath,
                                                   const QStringList& filters, int filterIndex) override
     {
         fileDialogs << "save|" + title + "|" + presetPath + "|" + filters.join(";;") + "|" +
                            QString::number(filterIndex);
-        return nextFile;
+        return takeFile();
     }
+    // File dialogs answer from `fileAnswers` in turn (nullopt: cancelled) while it holds any,
+    // then with `nextFile`.
+    std::optional<uikit::FileChoice> takeFile()
+    {
+        if (fileAnswers.empty())
+            return nextFile;
+        const auto answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
+    std::deque<std::optional<uikit::FileChoice>> fileAnswers;
 
     std::deque<bool> answers;
     QStringList fileDialogs;

@@ -168,18 +168,13 @@ TEST(Close, AsksOnceAboutAModifiedPictureAndClosesWhateverTheAnswer)
         SCOPED_TRACE(yes);
         TempProgramFolder dir;
         ProgramRun run(dir);
-        int saves = 0;
-        run.window->hooks().savePicture = [&] {
-            ++saves;
-            return true;
-        };
         run.g.PictureModified = true;
         run.g.PictureFileName = "/p/beach.jpg";
         run.g.OrganizerAutoAdd = true;
         run.prompter.answers = {yes};
         run.close();
         EXPECT_EQ(run.prompter.questions, QStringList{"Lumora|Do You want to Save the Picture - /p/beach.jpg?"});
-        EXPECT_EQ(saves, yes ? 1 : 0);
+        EXPECT_EQ(run.window->recorder().calls.contains("savePictureAs"), yes);
         EXPECT_FALSE(run.window->isVisible());
         EXPECT_FALSE(run.g.OrganizerAutoAdd);
     }

@@ -37,7 +37,7 @@ TLumora1::TLumora1(core::TGlobals& g, const CommandLine& commandLine, uikit::Pro
     , m_g(g)
     , m_commandLine(commandLine)
     , m_prompter(prompter)
-    , m_recorder(std::make_unique<RecordingTabPorts>())
+    , m_recorder(std::make_unique<core::RecordingTabPorts>())
 {
     setObjectName("Lumora1");
     m_picturePort = m_recorder.get();
@@ -72,6 +72,7 @@ TLumora1::TLumora1(core::TGlobals& g, const CommandLine& commandLine, uikit::Pro
     CreateToolBar();
     CreateStatusBar();
     CreateDialogs();
+    CreateFileOperations();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
@@ -265,6 +266,15 @@ void TLumora1::CreateTabForms()
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         sub->showMaximized();
         m_tabs[size_t(i)] = sub;
+        // A tab form that is built takes its place behind the main window's entry points.
+        if (auto* port = dynamic_cast<core::PictureTabPort*>(form))
+            setPictureTab(port);
+        if (auto* port = dynamic_cast<core::MediaTabPort*>(form))
+            setMediaTab(port);
+        if (auto* port = dynamic_cast<core::DocumentTabPort*>(form))
+            setDocumentTab(port);
+        if (auto* provider = dynamic_cast<core::CommandProvider*>(form))
+            provider->attachCommands(this);
     }
 }
 

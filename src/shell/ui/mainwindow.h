@@ -7,7 +7,7 @@
 #include "shell/model/commandline.h"
 #include "shell/model/folderlists.h"
 #include "shell/ui/tabforms.h"
-#include "shell/ui/tabports.h"
+#include "core/tabports.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -40,7 +40,7 @@ class TSetFolder1;
 // The main window: the frame that owns the browser pane, the tab forms, the dialogs, the
 // menus, the toolbar and the status bar; runs the start-up once it is first shown and the
 // close sequence when it closes; routes every file to its tab.
-class TLumora1 : public QMainWindow
+class TLumora1 : public QMainWindow, public core::PictureTabHost
 {
     Q_OBJECT
 public:
@@ -65,7 +65,9 @@ public:
     void TBackBtnClick();
     void TFwdBtnClick();
     // The picture tab reports every picture it loaded: picture history, start file, status.
-    void pictureLoaded(const QString& path);
+    void pictureLoaded(const QString& path) override;
+    void pictureChanged() override;
+    void setStatusPanel(int index, const QString& text, int width = -1) override;
     bool InPictureHistory(const QString& upperPath) const;
     // Shows a page of the program's help.
     void ShowHelpTopic(const QString& topic);
@@ -87,7 +89,7 @@ public:
     // --- Tabs by their fixed index
     QWidget* tabForm(int index) const;
     void selectTab(int index);
-    int activeTab() const;
+    int activeTab() const override;
     void AdvOfficePager1Change();
 
     // --- Browser pane
@@ -109,10 +111,10 @@ public:
     QString currentFolder() const;
 
     // Ports to the tab forms; a tab form installs its own when it is created.
-    void setPictureTab(PictureTabPort* port) { m_picturePort = port ? port : m_recorder.get(); }
-    void setMediaTab(MediaTabPort* port) { m_mediaPort = port ? port : m_recorder.get(); }
-    void setDocumentTab(DocumentTabPort* port) { m_documentPort = port ? port : m_recorder.get(); }
-    RecordingTabPorts& recorder() { return *m_recorder; }
+    void setPictureTab(core::PictureTabPort* port) { m_picturePort = port ? port : m_recorder.get(); }
+    void setMediaTab(core::MediaTabPort* port) { m_mediaPort = port ? port : m_recorder.get(); }
+    void setDocumentTab(core::DocumentTabPort* port) { m_documentPort = port ? port : m_recorder.get(); }
+    core::RecordingTabPorts& recorder() { return *m_recorder; }
 
     // Hooks that later areas fill.
     struct Hooks
@@ -186,6 +188,7 @@ private:
     void chooseProgramFolder();
     void InitVariables();
     void CreateDialogs();
+    void CreateFileOperations();
     void CreateTabForms();
     void CreateMenus();
     void CreateToolBar();
@@ -205,10 +208,10 @@ private:
     AutoAddTargets m_autoAdd;
     FolderLists m_folderLists;
     QuickFolderList m_quickFolders;
-    std::unique_ptr<RecordingTabPorts> m_recorder;
-    PictureTabPort* m_picturePort = nullptr;
-    MediaTabPort* m_mediaPort = nullptr;
-    DocumentTabPort* m_documentPort = nullptr;
+    std::unique_ptr<core::RecordingTabPorts> m_recorder;
+    core::PictureTabPort* m_picturePort = nullptr;
+    core::MediaTabPort* m_mediaPort = nullptr;
+    core::DocumentTabPort* m_documentPort = nullptr;
     std::unique_ptr<QPrinter> m_printer;
     QWidget* m_splash = nullptr;
     std::array<QMdiSubWindow*, TabCount> m_tabs{};

@@ -80,7 +80,7 @@ void TLumora1::OpenFile(const QString& path)
         m_g.CurrentFile = path;
         const bool cd = d.route == OpenRoute::MciCda;
         selectTab(TabMultimedia);
-        if (!m_mediaPort->openMci(path, cd ? MciDevice::CdAudio : MciDevice::DigitalAudioTape,
+        if (!m_mediaPort->openMci(path, cd ? core::MciDevice::CdAudio : core::MciDevice::DigitalAudioTape,
                                   cd ? qMax(0, Pane->PTxShList1->selectedRow()) : 0, &error))
             return openFailed();
         return;
@@ -136,9 +136,7 @@ bool TLumora1::SaveFileAs()
         return false;
 
     if (core::ClassifyExtension(ext).IsPicture) {
-        if (!m_hooks.savePicture)
-            return false;
-        const bool saved = m_hooks.savePicture();
+        const bool saved = m_picturePort->savePictureAs(&SaveFilterIndex, &SaveQuality);
         if (saved)
             PictureResized = false;
         return saved;
@@ -204,6 +202,23 @@ void TLumora1::pictureLoaded(const QString& path)
     m_g.PictureFileName = path;
     m_g.PrintFileName = path;
     SetStatusBarImage();
+}
+
+void TLumora1::pictureChanged()
+{
+    SetStatusBarImage();
+}
+
+void TLumora1::setStatusPanel(int index, const QString& text, int width)
+{
+    if (index < 0 || index > 4)
+        return;
+    m_panels[size_t(index)]->setText(text);
+    if (width > 0) {
+        m_panels[size_t(index)]->setMaximumWidth(width);
+        m_panels[size_t(index)]->setMinimumWidth(index == 3 ? 0 : width);
+        m_panels[size_t(index)]->setVisible(true);
+    }
 }
 
 void TLumora1::showPictureFromHistory()

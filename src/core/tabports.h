@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace shell {
+class QWidget;
+
+namespace core {
 
 // What the open routine and the main window's commands need from the tab forms. Each tab
 // form implements its port when it is built; until then the main window uses a recorder that
@@ -20,6 +22,9 @@ public:
     virtual QImage currentPicture() const = 0;
     // Forgets the picture shown (the picture Close).
     virtual void closePicture() = 0;
+    // The picture save dialog ("Save A File") for the picture as it stands; `filterIndex` and
+    // `quality` are the values last used, updated from the dialog. True when a file was written.
+    virtual bool savePictureAs(int* filterIndex, int* quality) = 0;
 };
 
 enum class MciDevice { DigitalAudioTape, CdAudio };
@@ -51,6 +56,30 @@ public:
     virtual bool showText(const QString& path, QString* error) = 0;
 };
 
+// What the picture tab needs from the main window.
+class PictureTabHost
+{
+public:
+    virtual ~PictureTabHost() = default;
+    // A picture was loaded into the tab: picture history, start file, status bar.
+    virtual void pictureLoaded(const QString& path) = 0;
+    // The picture changed size or content: refresh the picture status texts.
+    virtual void pictureChanged() = 0;
+    // Status bar panel `index` (0..4) shows `text`; a width above 0 also sets the panel's width.
+    virtual void setStatusPanel(int index, const QString& text, int width = -1) = 0;
+    // The tab that is showing (0..6).
+    virtual int activeTab() const = 0;
+};
+
+// A tab form that connects the main window's menu items it owns (found by their object
+// names under `mainWindow`) when it is created.
+class CommandProvider
+{
+public:
+    virtual ~CommandProvider() = default;
+    virtual void attachCommands(QWidget* mainWindow) = 0;
+};
+
 // Stands in for tab forms that are not built yet: remembers every call.
 class RecordingTabPorts : public PictureTabPort, public MediaTabPort, public DocumentTabPort
 {
@@ -58,6 +87,12 @@ public:
     bool OpenPicture(const QString& path, QString*) override { return record("OpenPicture " + path); }
     QImage currentPicture() const override { return {}; }
     void closePicture() override { record("closePicture"); }
+    bool savePictureAs(int*, int*) override
+    {
+        record("savePictureAs");
+        return savePictureResult;
+    }
+    bool savePictureResult = false;
     void setPlayerControlsEnabled(bool on) override { record(on ? "controls on" : "controls off"); }
     void stopPlayer() override { record("stopPlayer"); }
     bool openMedia(const QString& path, bool video, QString*) override
@@ -87,4 +122,4 @@ private:
     }
 };
 
-} // namespace shell
+} // namespace core

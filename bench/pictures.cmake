@@ -1,0 +1,2 @@
+add_executable(picture_open picture_open.cpp)
+target_link_libraries(picture_open PRIVATE lumora_build_options pictures_ui)

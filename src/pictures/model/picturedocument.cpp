@@ -1,0 +1,213 @@
+#include "pictures/model/picturedocument.h"
+
+#include <QPainter>
+
+namespace pictures {
+
+using imaging::ops::combine;
+using imaging::ops::extractFloater;
+using imaging::ops::liftRegion;
+using imaging::ops::putBack;
+
+void PictureDocument::setPicture(const QImage& picture)
+{
+    m_picture = picture;
+    m_beforeDrop = QImage();
+    m_restorePoint = picture;
+    CancelArea();
+}
+
+void PictureDocument::replacePicture(const QImage& picture)
+{
+    m_picture = picture;
+    edited();
+}
+
+void PictureDocument::edited()
+{
+    m_beforeDrop = QImage();
+    m_restorePoint = m_picture;
+    if (hasRegion())
+        m_floater = extractFloater(m_picture, m_region);
+}
+
+void PictureDocument::setRegion(const Region& region)
+{
+    if (m_floater)
+        combine(m_picture, m_region.bounds(), m_floater->image, QPoint(0, 0), &m_region);
+    m_floater.reset();
+    m_floaterVisible = false;
+    m_region = region;
+    m_beforeDrop = QImage();
+}
+
+Region PictureDocument::regionFor(const QRect& rect, const QPolygon& freeHand) const
+{
+    const QRect r = rect.normalized();
+    switch (m_markMode) {
+    case MarkMode::Rectangle:
+        return Region::rectangle(r);
+    case MarkMode::RoundedRectangle:
+        return Region::roundedRectangle(r, QSize(50, 50));
+    case MarkMode::Ellipse:
+        return Region::ellipse(r);
+    case MarkMode::FreeHand:
+        return freeHand.size() >= 3 ? Region::polygon(freeHand) : Region();
+    case MarkMode::None:
+        break;
+    }
+    return {};
+}
+
+void PictureDocument::CancelArea()
+{
+    m_markMode = MarkMode::None;
+    m_region = Region();
+    m_floater.reset();
+    m_floaterVisible = false;
+    m_dragging = false;
+    m_floaterMoved = false;
+}
+
+PictureDocument::Press PictureDocument::press(Qt::MouseButton button, QPoint at)
+{
+    m_floaterMoved = false;
+    if (!hasPicture())
+        return Press::NoPicture;
+    if (button != Qt::LeftButton)
+        return hasRegion() && m_region.contains(at) ? Press::InsideSelection : Press::OutsideSelection;
+    if (hasRegion() && m_region.contains(at)) {
+        if (!m_floater) {
+            m_floater = extractFloater(m_picture, m_region);
+            m_floaterPos = m_region.bounds().topLeft();
+        }
+        m_lastMouse = at;
+        m_floaterVisible = true;
+        // Each drag starts from the picture as it was before the previous drop, so repeated
+        // drags move one copy instead of leaving a trail.
+        if (!m_beforeDrop.isNull())
+            m_picture = m_beforeDrop;
+        m_dragging = true;
+        return Press::InsideSelection;
+    }
+    if (m_floater) {
+        combine(m_picture, m_region.bounds(), m_floater->image, QPoint(0, 0), &m_region);
+        m_floater.reset();
+        m_region = Region();
+    }
+    m_floaterVisible = false;
+    m_beforeDrop = QImage();
+    m_lastMouse = at;
+    return Press::OutsideSelection;
+}
+
+void PictureDocument::drag(QPoint at)
+{
+    if (!m_dragging)
+        return;
+    m_floaterPos += at - m_lastMouse;
+    m_lastMouse = at;
+    m_floaterMoved = true;
+}
+
+PictureDocument::Release PictureDocument::release(Qt::MouseButton button)
+{
+    Release result;
+    if (button == Qt::RightButton && hasRegion()) {
+        m_dragging = false;
+        m_beforeDrop = QImage();
+        if (!m_restorePoint.isNull()) {
+            result.restored = m_picture != m_restorePoint;
+            m_picture = m_restorePoint;
+        }
+        if (m_floater)
+            m_floater = extractFloater(m_picture, m_region);
+        return result;
+    }
+    if (button != Qt::LeftButton || !m_dragging)
+        return result;
+    m_dragging = false;
+    result.dropped = true;
+    result.moved = m_floaterMoved;
+    m_floaterMoved = false;
+    const QPoint offset = m_floaterPos - m_region.bounds().topLeft();
+    m_region.translate(offset.x(), offset.y());
+    if (!m_region.isEmpty()) {
+        m_beforeDrop = m_picture;
+        combine(m_picture, m_region.bounds(), m_floater->image, QPoint(0, 0), &m_region);
+        m_restorePoint = m_beforeDrop;
+    } else {
+        m_beforeDrop = QImage();
+        m_region = Region();
+        m_floater.reset();
+    }
+    m_floaterVisible = false;
+    return result;
+}
+
+void PictureDocument::applyOperation(const std::function<QImage(const QImage&)>& operation)
+{
+    if (!hasPicture())
+        return;
+    if (!hasRegion()) {
+        m_picture = operation(m_picture);
+        edited();
+        return;
+    }
+    Piece work = liftRegion(m_picture, m_region);
+    const QSize before = work.image.size();
+    work.image = operation(work.image);
+    if (work.image.size() != before) {
+        // The shape follows a size change: the mask scaled to the new piece.
+        const QImage mask = m_region.mask().scaled(work.image.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        work.region = Region::fromMask(mask, QPoint(0, 0));
+    }
+    Region moved;
+    m_picture = putBack(m_picture, m_region, work, &moved);
+    m_region = moved;
+    m_floaterPos = m_region.bounds().topLeft();
+    edited();
+}
+
+bool PictureDocument::crop()
+{
+    if (!hasRegion()) {
+        m_markMode = MarkMode::Rectangle;
+        return false;
+    }
+    const Piece piece = extractFloater(m_picture, m_region);
+    m_picture = piece.image;
+    m_region = piece.region;
+    m_floater.reset();
+    m_floaterVisible = false;
+    edited();
+    return true;
+}
+
+QImage PictureDocument::copySource() const
+{
+    if (!hasRegion())
+        return m_picture;
+    return extractFloater(m_picture, m_region).image;
+}
+
+bool PictureDocument::paste(const QImage& clip)
+{
+    if (clip.isNull())
+        return false;
+    if (!hasRegion()) {
+        setPicture(clip);
+        return false;
+    }
+    const QRect bounds = m_region.bounds();
+    const bool atPress = bounds.contains(m_lastMouse);
+    const QPoint at = atPress ? m_lastMouse : bounds.topLeft();
+    QImage picture = m_picture;
+    combine(picture, QRect(at, clip.size()), clip, QPoint(0, 0), &m_region);
+    m_picture = picture;
+    CancelArea();
+    edited();
+    return true;
+}
+
+} // namespace pictures

@@ -1,0 +1,142 @@
+#include "pictures/model/versionhistory.h"
+
+#include "imaging/codecs/codecs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace pictures {
+
+namespace {
+
+// One writer thread keeps versions in order.
+QThreadPool& writerPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+// PNG at the fastest compression: lossless for every depth the program uses, and quick
+// enough that a 12-megapixel version is on disk well before the next edit.
+QString writeLossless(const QImage& picture, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString("The version file %1 could not be created: %2")
+            .arg(QDir::toNativeSeparators(path), file.errorString());
+    QImageWriter writer(&file, "png");
+    writer.setCompression(1);
+    if (!writer.write(picture)) {
+        file.cancelWriting();
+        return QString("The version file %1 could not be written: %2")
+            .arg(QDir::toNativeSeparators(path), writer.errorString());
+    }
+    if (!file.commit())
+        return QString("The version file %1 could not be written: %2")
+            .arg(QDir::toNativeSeparators(path), file.errorString());
+    return {};
+}
+
+} // namespace
+
+VersionHistory::VersionHistory(QObject* parent)
+    : QObject(parent)
+{
+    m_files.resize(kMaxVersions);
+}
+
+VersionHistory::~VersionHistory()
+{
+    waitForWrites();
+}
+
+QString VersionHistory::versionFileName(const QString& shortFileName, int n)
+{
+    const qsizetype dot = shortFileName.lastIndexOf('.');
+    const QString base = dot < 0 ? shortFileName : shortFileName.left(dot);
+    const QString ext = dot < 0 ? QString() : shortFileName.mid(dot);
+    return base + "@" + QString::number(n) + ext;
+}
+
+void VersionHistory::reset(const QString& tempFolder, const QString& shortFileName, bool animated)
+{
+    waitForWrites();
+    m_tempFolder = tempFolder;
+    m_shortFileName = shortFileName;
+    m_animated = animated;
+    m_index = 0;
+    m_files.fill(QString());
+}
+
+QString VersionHistory::UndoFile(int n) const
+{
+    return n >= 1 && n <= kMaxVersions ? m_files[n - 1] : QString();
+}
+
+QString VersionHistory::versionPath(int n) const
+{
+    return QDir(m_tempFolder).filePath(UndoFile(n));
+}
+
+bool VersionHistory::SaveSnapshot(const QImage& picture)
+{
+    if (m_animated || m_index >= kMaxVersions || m_shortFileName.isEmpty() || picture.isNull())
+        return false;
+    ++m_index;
+    m_files[m_index - 1] = versionFileName(m_shortFileName, m_index);
+    const QString path = versionPath(m_index);
+    QPointer<VersionHistory> self(this);
+    // Finished writes need no waiting any more.
+    m_pending.removeIf([](const QFuture<void>& f) { return f.isFinished(); });
+    m_pending.append(QtConcurrent::run(&writerPool(), [picture, path, self] {
+        const QString failure = writeLossless(picture, path);
+        if (!failure.isEmpty() && self)
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, failure] {
+                    if (self)
+                        Q_EMIT self->writeFailed(failure);
+                },
+                Qt::QueuedConnection);
+    }));
+    return true;
+}
+
+void VersionHistory::waitForWrites()
+{
+    // Waiting on a write that has not started runs it on this thread, so wait in order:
+    // the oldest first keeps the files in the order they were made.
+    for (QFuture<void>& f : m_pending)
+        f.waitForFinished();
+    m_pending.clear();
+}
+
+std::optional<QImage> VersionHistory::undo(QString* error)
+{
+    if (m_index <= 0)
+        m_index = 1;
+    if (UndoFile(m_index).isEmpty())
+        return std::nullopt;
+    waitForWrites();
+    if (m_index > 1) {
+        const QString newest = versionPath(m_index);
+        if (QFile::exists(newest)) {
+            QFile::remove(newest);
+            m_files[m_index - 1].clear();
+        }
+        m_index = qMax(1, m_index - 1);
+    }
+    return imaging::loadImage(versionPath(m_index), {}, error);
+}
+
+} // namespace pictures

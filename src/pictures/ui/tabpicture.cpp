@@ -1,0 +1,542 @@
+#include "pictures/ui/tabpicture.h"
+
+#include "core/colorvalue.h"
+#include "core/filekinds.h"
+#include "imaging/codecs/codecs.h"
+#include "pictures/ui/copyimage.h"
+#include "pictures/ui/pictureview.h"
+#include "uikit/prompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStyle>
+#include <QTemporaryFile>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace pictures {
+
+namespace {
+const QString kLoadError = QStringLiteral("An error occured in application.\nCaused by:");
+constexpr const char* kEditing = "Comes with the picture editing commands.";
+constexpr const char* kDrawing = "Comes with drawing, text and shapes.";
+} // namespace
+
+TTabPicture1::TTabPicture1(core::TGlobals& g, core::PictureTabHost& host, uikit::Prompter& prompter, QWidget* parent)
+    : QWidget(parent)
+    , m_g(g)
+    , m_host(host)
+    , m_prompter(prompter)
+    , m_versions(std::make_unique<VersionHistory>())
+{
+    setObjectName("TabPicture1");
+    Image1 = new PictureView(this);
+    ImgLabel1 = new QLabel("Loading Picture or Photograph from the Internet - Please Wait.", Image1);
+    ImgLabel1->setObjectName("ImgLabel1");
+    ImgLabel1->setAlignment(Qt::AlignCenter);
+    ImgLabel1->setWordWrap(true);
+    QFont f("Tahoma");
+    f.setPixelSize(17);
+    ImgLabel1->setFont(f);
+    ImgLabel1->hide();
+
+    buildToolBar();
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Image1, 1);
+    layout->addWidget(AdvToolBar1);
+
+    CopyImg1 = new TCopyImg1(this);
+
+    connect(Image1, &PictureView::doubleClicked, this, &TTabPicture1::Image1DblClick);
+    connect(Image1, &PictureView::zoomKey, this, &TTabPicture1::zoomKey);
+    connect(Image1, &PictureView::mousePressed, this, &TTabPicture1::onPress);
+    connect(Image1, &PictureView::mouseMoved, this, &TTabPicture1::onMove);
+    connect(Image1, &PictureView::mouseReleased, this, &TTabPicture1::onRelease);
+    connect(Image1, &PictureView::rubberBandFinished, this, &TTabPicture1::onRubberBand);
+    connect(m_versions.get(), &VersionHistory::writeFailed, this,
+            [this](const QString& message) { showError("Error", "An error occured in application, \n" + message); });
+
+    saveChooser = [this](const SaveRequest& preset) -> std::optional<SaveRequest> {
+        SavePictureDialog dialog(this);
+        dialog.preset(preset);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.request();
+    };
+    InitState();
+    InitColors();
+}
+
+TTabPicture1::~TTabPicture1()
+{
+    if (m_reply)
+        m_reply->abort();
+}
+
+void TTabPicture1::buildToolBar()
+{
+    AdvToolBar1 = new QToolBar(this);
+    AdvToolBar1->setObjectName("AdvToolBar1");
+    AdvToolBar1->setOrientation(Qt::Vertical);
+    AdvToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    AdvToolBar1->setIconSize(QSize(18, 18));
+    struct Button
+    {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        QStyle::StandardPixmap icon;
+        const char* comesWith;
+        bool separatorAfter;
+    };
+    const Button buttons[] = {
+        {"TStretchViewBtn", "Stretch", "Stretch Picture or return to Normal", QStyle::SP_TitleBarMaxButton, nullptr,
+         false},
+        {"TMagnifyBtn", "Magnify", "Magnify Picture", QStyle::SP_FileDialogContentsView, nullptr, true},
+        {"TResizeBtn", "Resize", "Resize Picture", QStyle::SP_TitleBarNormalButton, kEditing, false},
+        {"TBrightBtn", "Brightness", "Adjust Picture Brightness", QStyle::SP_DialogYesButton, kEditing, false},
+        {"TContrastBtn", "Contrast", "Adjust Picture Contrast", QStyle::SP_DialogNoButton, kEditing, true},
+        {"TRotateBtn", "Rotate", "Rotate Picture", QStyle::SP_BrowserReload, kEditing, false},
+        {"FlipBtn", "Flip", "Flip Picture", QStyle::SP_ArrowDown, kEditing, true},
+        {"InvertBtn", "Invert", "Invert Picture Colors", QStyle::SP_DialogResetButton, kEditing, false},
+        {"GammaBtn", "Gamma", "Gamma Correct Picture Color", QStyle::SP_DialogApplyButton, kEditing, false},
+        {"ReslBtn", "Resolution", "Increase or Decrease Picture Resolution", QStyle::SP_ComputerIcon, kEditing, false},
+        {"TRemoveRedEyeBtn", "Red Eye", "Remove Red-Eye", QStyle::SP_MessageBoxWarning, kEditing, true},
+        {"TEffects", "Effects", "Add Special Effects to Image", QStyle::SP_DesktopIcon, kEditing, true},
+        {"TDrawBtn", "Draw", "Switch to Draw Mode", QStyle::SP_FileDialogNewFolder, kDrawing, true},
+        {"TAddText", "Add Text", "Add Text to Picture", QStyle::SP_FileDialogDetailedView, kDrawing, false},
+        {"TAddShape1", "Add Shape", "Add Shapes to Picture", QStyle::SP_DirIcon, kDrawing, true},
+        {"TUndoBtn", "Undo Edit", "Undo Edit Change", QStyle::SP_ArrowBack, nullptr, false},
+    };
+    for (const Button& b : buttons) {
+        QAction* a = AdvToolBar1->addAction(style()->standardIcon(b.icon), b.caption);
+        a->setObjectName(b.name);
+        a->setToolTip(b.comesWith ? QString(b.hint) + " - " + b.comesWith : QString(b.hint));
+        a->setEnabled(!b.comesWith);
+        if (QWidget* w = AdvToolBar1->widgetForAction(a))
+            w->setObjectName(b.name);
+        if (b.separatorAfter)
+            AdvToolBar1->addSeparator();
+    }
+    // The "Effects" button's drop-down lists the effect commands.
+    auto* effects = new QMenu(this);
+    effects->setObjectName("PopupMenu1");
+    for (const char* item : {"Posterize", "Mosaic", "Average", "Median", "Sharpen", "Add Noise", "Oilify"})
+        effects->addAction(item)->setEnabled(false);
+    if (auto* button =
+            qobject_cast<QToolButton*>(AdvToolBar1->widgetForAction(AdvToolBar1->findChild<QAction*>("TEffects")))) {
+        button->setMenu(effects);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    connect(AdvToolBar1->findChild<QAction*>("TStretchViewBtn"), &QAction::triggered, this,
+            &TTabPicture1::Image1DblClick);
+    connect(AdvToolBar1->findChild<QAction*>("TMagnifyBtn"), &QAction::triggered, this, &TTabPicture1::Image1DblClick);
+    connect(AdvToolBar1->findChild<QAction*>("TUndoBtn"), &QAction::triggered, this,
+            &TTabPicture1::UndoImageEdit1Click);
+}
+
+void TTabPicture1::attachCommands(QWidget* mainWindow)
+{
+    m_main = mainWindow;
+    auto on = [&](const char* name, auto handler, bool checkable = false) {
+        auto* a = mainWindow->findChild<QAction*>(name);
+        if (!a)
+            return;
+        a->setEnabled(true);
+        a->setToolTip(QString());
+        a->setStatusTip(QString());
+        a->setCheckable(checkable);
+        connect(a, &QAction::triggered, this, handler);
+    };
+    on("mnuUndoImageEdit", [this] { UndoImageEdit1Click(); });
+    on(
+        "mnuSelectRectangularArea", [this] { selectArea(PictureDocument::MarkMode::Rectangle); }, true);
+    on(
+        "mnuSelectRoundedRectangularArea", [this] { selectArea(PictureDocument::MarkMode::RoundedRectangle); }, true);
+    on(
+        "mnuSelectCircularorEllipticalArea", [this] { selectArea(PictureDocument::MarkMode::Ellipse); }, true);
+    on(
+        "mnuSelectFreeHandArea", [this] { selectArea(PictureDocument::MarkMode::FreeHand); }, true);
+    on("mnuCancelSelectedArea", [this] { CancelSelectedArea1Click(); });
+    on("mnuCropImage", [this] { CropImage1Click(); });
+    // Copy, Cut and Paste are shared with the document tab; they act here only on this tab.
+    on("mnuCopy", [this] {
+        if (isActiveTab())
+            CopyPicture();
+    });
+    on("mnuCut", [this] {
+        if (isActiveTab())
+            CopyPicture();
+    });
+    on("mnuPaste", [this] {
+        if (isActiveTab())
+            PastePicture();
+    });
+    on(
+        "mnuNormal", [this] { TNormViewBtnClick(); }, true);
+    on(
+        "mnuStretched", [this] { Image1DblClick(); }, true);
+    on("mnuZoomImage", [this] { ZoomImage1Click(); });
+    on(
+        "mnuFitImagetoWindow", [this] { FitImagetoWindow1Click(); }, true);
+    on(
+        "mnuSnapImagetoWindow", [this] { SnapImagetoWindow1Click(); }, true);
+    on(
+        "mnuMagnifyingGlass", [this] { MagnifyingGlass1Click(); }, true);
+    on(
+        "mnuPanWindow", [this] { PanWindow1Click(); }, true);
+    updateViewChecks();
+}
+
+bool TTabPicture1::isActiveTab() const
+{
+    return m_host.activeTab() == 0;
+}
+
+void TTabPicture1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    InitColors();
+}
+
+void TTabPicture1::InitColors()
+{
+    const QPalette pal = QApplication::palette();
+    Image1->setBackgroundColor(core::resolveColor(m_g.PictureBackgroundColor, pal));
+    ImgLabel1->setStyleSheet(
+        QString("QLabel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
+                " color: %3; }")
+            .arg(core::resolveColor(m_g.MainWindowColorStart, pal).name(),
+                 core::resolveColor(m_g.MainWindowColorEnd, pal).name(),
+                 core::resolveColor(m_g.MainWindowTextColor, pal).name()));
+    auto css = [&](core::TColor c) { return core::resolveColor(c, pal).name(); };
+    AdvToolBar1->setStyleSheet(
+        QString("QToolBar { background: %1; border: none; spacing: 2px; }"
+                "QToolButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %2, stop:1 %3);"
+                " color: %4; border: 1px solid %3; border-radius: 3px; margin: 1px; font-weight: %7; }"
+                "QToolButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %5, stop:1 %6); }"
+                "QToolButton:disabled { color: #707070; }")
+            .arg(css(m_g.ToolbarColorStart), css(m_g.ButtonColorStart), css(m_g.ButtonColorEnd),
+                 css(m_g.ButtonTextColor), css(m_g.ButtonHotColorStart), css(m_g.ButtonHotColorEnd),
+                 m_g.UseBoldText ? "bold" : "normal"));
+}
+
+void TTabPicture1::InitState()
+{
+    ZoomPercent = 100;
+    m_g.CancelRequested = false;
+    m_g.ValueDialogCancelled = false;
+    m_g.TextToDraw.clear();
+    m_g.ShapeKind = 8012;
+    m_g.ShapeWidth = 20;
+    m_g.ShapeHeight = 20;
+    m_g.ShapeColor = core::colors::fromRgb(128, 0, 128);
+    m_g.TextStyleIndex = 0;
+}
+
+void TTabPicture1::showError(const QString& caption, const QString& text)
+{
+    QApplication::restoreOverrideCursor();
+    m_prompter.warn(this, caption, text);
+}
+
+bool TTabPicture1::OpenPicture(const QString& path, QString*)
+{
+    const QString ext = core::upperExtension(path);
+    ShortFileName = QFileInfo(path).fileName();
+    if (ext.trimmed().isEmpty())
+        return true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    imaging::FileInfo info;
+    const bool known = imaging::getFileInfo(path, info, &error);
+    ImgLabel1->hide();
+    IsAnimated = false;
+    QImage picture;
+    if (known && (ext == ".ANI" || ext == ".FLC" || info.animated)) {
+        const auto frames = imaging::loadAllFrames(path, 0, &error);
+        if (!frames.isEmpty()) {
+            IsAnimated = frames.size() > 1 || ext == ".ANI" || ext == ".FLC";
+            picture = frames.first().image;
+            Image1->setFrames(frames);
+        }
+    } else if (known) {
+        picture = imaging::loadImage(path, {}, &error);
+        if (!picture.isNull()) {
+            Image1->setFrames({});
+            Image1->setPicture(picture);
+        }
+    }
+    if (picture.isNull()) {
+        Image1->hide();
+        showError("Error! ", kLoadError + error);
+        return true;
+    }
+    m_doc.setPicture(picture);
+    CopyImg1->hide();
+    m_versions->reset(m_g.TempFolder, ShortFileName, IsAnimated);
+    ZoomPercent = 100;
+    Image1->setZoomFactor(100);
+    SaveSnapshot();
+    m_g.PictureModified = false;
+    m_g.PrintFileName = path;
+    m_g.PictureFileName = path;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->setWindowTitle(ShortFileName);
+        sub->setToolTip(path);
+    }
+    m_host.pictureLoaded(path);
+    Image1->show();
+    refreshSelection();
+    updateViewChecks();
+    if (m_host.activeTab() == 1)
+        Image1->setFocus();
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+QImage TTabPicture1::currentPicture() const
+{
+    return m_doc.picture();
+}
+
+void TTabPicture1::closePicture()
+{
+    m_doc.setPicture(QImage());
+    Image1->setFrames({});
+    Image1->setPicture(QImage());
+    IsAnimated = false;
+    refreshSelection();
+}
+
+bool TTabPicture1::savePictureAs(int* filterIndex, int* quality)
+{
+    if (!m_doc.hasPicture() || !saveChooser)
+        return false;
+    SaveRequest preset;
+    preset.path = m_g.PictureFileName;
+    const int byExtension = saveFormatRowForExtension(core::upperExtension(preset.path).mid(1));
+    preset.formatRow =
+        byExtension >= 0 ? byExtension : qBound(0, filterIndex ? *filterIndex : 0, int(saveFormats().size()) - 1);
+    preset.quality = quality ? *quality : m_g.JpegQuality;
+    const auto choice = saveChooser(preset);
+    if (!choice || choice->path.isEmpty())
+        return false;
+    if (filterIndex)
+        *filterIndex = choice->formatRow;
+    QString path = choice->path;
+    if (QFileInfo(path).suffix().isEmpty() && !choice->extension.isEmpty())
+        path += "." + choice->extension.toLower();
+    QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok =
+        imaging::saveImage(m_doc.picture(), path, {choice->formatCode, choice->bitsPerPixel, choice->quality}, &error);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        showError("Error", "An error occured in application, \n" + error);
+        return false;
+    }
+    if (quality)
+        *quality = choice->quality;
+    m_g.PictureModified = false;
+    m_g.PictureFileName = path;
+    m_g.PrintFileName = path;
+    return true;
+}
+
+// ---- View commands
+
+void TTabPicture1::setCheck(const char* action, bool checked)
+{
+    if (!m_main)
+        return;
+    if (auto* a = m_main->findChild<QAction*>(action))
+        a->setChecked(checked);
+}
+
+void TTabPicture1::updateViewChecks()
+{
+    setCheck("mnuMagnifyingGlass", Image1->magnifierEnabled());
+    setCheck("mnuPanWindow", Image1->panWindowVisible());
+}
+
+void TTabPicture1::Image1DblClick()
+{
+    setCheck("mnuNormal", false);
+    setCheck("mnuStretched", false);
+    QAction* stretch = AdvToolBar1->findChild<QAction*>("TStretchViewBtn");
+    if (Image1->paintSizeMode() == PaintSizeMode::Normal) {
+        Image1->setPaintSizeMode(PaintSizeMode::Stretch);
+        setCheck("mnuStretched", true);
+        stretch->setText("Normal");
+    } else {
+        Image1->setPaintSizeMode(PaintSizeMode::Normal);
+        setCheck("mnuNormal", true);
+        stretch->setText("Stretch");
+    }
+}
+
+void TTabPicture1::TNormViewBtnClick()
+{
+    Image1->setPaintSizeMode(PaintSizeMode::Normal);
+}
+
+void TTabPicture1::ZoomImage1Click()
+{
+    ZoomPercent = zoom::zoomImage(ZoomPercent);
+    Image1->setZoomFactor(ZoomPercent);
+}
+
+void TTabPicture1::zoomKey(int step)
+{
+    ZoomPercent = step > 0 ? zoom::plusKey(ZoomPercent) : zoom::minusKey(ZoomPercent);
+    Image1->setZoomFactor(ZoomPercent);
+}
+
+void TTabPicture1::FitImagetoWindow1Click()
+{
+    Image1->setPaintSizeMode(PaintSizeMode::Fit);
+    setCheck("mnuFitImagetoWindow", true);
+}
+
+void TTabPicture1::SnapImagetoWindow1Click()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QWidget* frame = sub ? static_cast<QWidget*>(sub) : this;
+    if (frame->isMaximized() || frame->isMinimized() || !m_doc.hasPicture()) {
+        setCheck("mnuSnapImagetoWindow", false);
+        return;
+    }
+    const QSize client = snapClientSize(m_doc.picture().size(), Image1->zoomFactor());
+    frame->resize(client + (frame->size() - size()));
+    setCheck("mnuFitImagetoWindow", false);
+    setCheck("mnuSnapImagetoWindow", false);
+    Image1->setPaintSizeMode(PaintSizeMode::Zoom);
+}
+
+void TTabPicture1::MagnifyingGlass1Click()
+{
+    Image1->setMagnifierEnabled(!Image1->magnifierEnabled());
+    updateViewChecks();
+}
+
+void TTabPicture1::PanWindow1Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Image1->setPanWindowVisible(!Image1->panWindowVisible());
+    QApplication::restoreOverrideCursor();
+    updateViewChecks();
+}
+
+// ---- Versions
+
+void TTabPicture1::SaveSnapshot()
+{
+    m_versions->SaveSnapshot(m_doc.picture());
+}
+
+void TTabPicture1::UndoImageEdit1Click()
+{
+    if (m_versions->UndoFile(qMax(1, m_versions->UndoIndex())).isEmpty())
+        return;
+    CancelSelectedArea1Click();
+    QString error;
+    const auto picture = m_versions->undo(&error);
+    if (!picture)
+        return;
+    if (picture->isNull()) {
+        showError("Error", "An error occured in application, \n" + error);
+        return;
+    }
+    m_doc.setPicture(*picture);
+    Image1->setPicture(*picture);
+    m_host.pictureChanged();
+}
+
+void TTabPicture1::pictureEdited()
+{
+    Image1->setPicture(m_doc.picture());
+    SaveSnapshot();
+    m_g.PictureModified = true;
+    m_host.pictureChanged();
+    refreshSelection();
+}
+
+// ---- Pictures from the internet
+
+void TTabPicture1::LoadInternetPicture()
+{
+    m_internetAddress = m_g.CurrentFile;
+    const qsizetype slash = m_internetAddress.lastIndexOf('/');
+    // The name after the last "/" names the picture (without the "/", so that a later save
+    // offers a plain file name rather than a path at the root).
+    ShortFileName = slash < 0 ? m_internetAddress : m_internetAddress.mid(slash + 1);
+    ImgLabel1->resize(Image1->viewport()->size());
+    ImgLabel1->show();
+    ImgLabel1->repaint();
+    if (!m_net) {
+        m_net = new QNetworkAccessManager(this);
+        connect(m_net, &QNetworkAccessManager::finished, this, &TTabPicture1::internetFinished);
+    }
+    if (m_reply)
+        m_reply->abort();
+    QNetworkRequest request{QUrl::fromUserInput(m_internetAddress)};
+    request.setTransferTimeout(m_internetTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_reply = m_net->get(request);
+}
+
+void TTabPicture1::internetFinished(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    if (reply != m_reply)
+        return;
+    ImgLabel1->hide();
+    m_g.SuppressPictureStatus = false;
+    QString problem;
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        problem = QString("The server did not answer within %1 seconds.").arg(m_internetTimeoutMs / 1000);
+    else if (reply->error() != QNetworkReply::NoError)
+        problem = reply->errorString();
+    QImage picture;
+    if (problem.isEmpty()) {
+        // The engine reads files; the download goes through a temporary one.
+        QTemporaryFile file(
+            QDir(m_g.TempFolder.isEmpty() ? QDir::tempPath() : m_g.TempFolder).filePath("download-XXXXXX"));
+        if (file.open()) {
+            file.write(reply->readAll());
+            file.close();
+            picture = imaging::loadImage(file.fileName(), {}, &problem);
+        } else {
+            problem = file.errorString();
+        }
+    }
+    if (picture.isNull()) {
+        showError(uikit::kAppTitle, "The picture could not be loaded from " + m_internetAddress + ".\n" + problem);
+        Q_EMIT internetPictureFinished(false);
+        return;
+    }
+    m_doc.setPicture(picture);
+    Image1->setFrames({});
+    Image1->setPicture(picture);
+    Image1->show();
+    Image1->setPaintSizeMode(PaintSizeMode::Normal);
+    m_g.PictureModified = true;
+    m_g.PictureFileName = ShortFileName;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->setWindowTitle(ShortFileName);
+    m_host.pictureChanged();
+    Q_EMIT internetPictureFinished(true);
+}
+
+} // namespace pictures

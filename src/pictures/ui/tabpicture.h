@@ -1,0 +1,131 @@
+#pragma once
+
+#include "core/globals.h"
+#include "core/tabports.h"
+#include "pictures/model/picturedocument.h"
+#include "pictures/model/versionhistory.h"
+#include "pictures/ui/savepicturedialog.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QToolBar;
+class QToolButton;
+
+namespace uikit {
+class Prompter;
+}
+
+namespace pictures {
+
+class PictureView;
+class TCopyImg1;
+
+// The "Edit Pictures" tab: shows one picture, keeps its undo versions, and is the canvas of
+// every picture command (view modes, zoom, magnifier, pan window, selection, clipboard, crop).
+class TTabPicture1 : public QWidget, public core::PictureTabPort, public core::CommandProvider
+{
+    Q_OBJECT
+public:
+    TTabPicture1(core::TGlobals& g, core::PictureTabHost& host, uikit::Prompter& prompter, QWidget* parent = nullptr);
+    ~TTabPicture1() override;
+
+    // core::PictureTabPort
+    bool OpenPicture(const QString& path, QString* error) override;
+    QImage currentPicture() const override;
+    void closePicture() override;
+    bool savePictureAs(int* filterIndex, int* quality) override;
+    // core::CommandProvider
+    void attachCommands(QWidget* mainWindow) override;
+
+    // Fetches the picture at the address in CurrentFile in the background.
+    void LoadInternetPicture();
+    // How long a fetch may take before it is given up.
+    void setInternetTimeout(int ms) { m_internetTimeoutMs = ms; }
+
+    // Colour and state routines run when the tab is shown.
+    void InitColors();
+    void InitState();
+
+    // View commands.
+    void Image1DblClick();
+    void TNormViewBtnClick();
+    void ZoomImage1Click();
+    void FitImagetoWindow1Click();
+    void SnapImagetoWindow1Click();
+    void MagnifyingGlass1Click();
+    void PanWindow1Click();
+    void zoomKey(int step);
+
+    // Undo.
+    void SaveSnapshot();
+    void UndoImageEdit1Click();
+
+    // Selection and clipboard.
+    void selectArea(PictureDocument::MarkMode mode);
+    void CancelSelectedArea1Click();
+    void CropImage1Click();
+    void CopyPicture();
+    void PastePicture();
+
+    // Runs an editing operation on the selection or the whole picture, records a version
+    // and marks the picture modified. False (with the error shown) when it failed.
+    bool runEdit(const std::function<QImage(const QImage&)>& operation, const QString& errorPrefix);
+
+    // The chooser behind "Save A File"; tests replace it.
+    std::function<std::optional<SaveRequest>(const SaveRequest& preset)> saveChooser;
+
+    PictureView* Image1 = nullptr;
+    QLabel* ImgLabel1 = nullptr;
+    QToolBar* AdvToolBar1 = nullptr;
+    TCopyImg1* CopyImg1 = nullptr;
+
+    // Tab state.
+    int ZoomPercent = 100;
+    bool IsAnimated = false;
+    QString ShortFileName;
+    PictureDocument& document() { return m_doc; }
+    VersionHistory& versions() { return *m_versions; }
+
+Q_SIGNALS:
+    // A fetch from the internet ended (successfully or not).
+    void internetPictureFinished(bool ok);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildToolBar();
+    void showError(const QString& caption, const QString& text);
+    void refreshView();
+    void refreshSelection();
+    void updateViewChecks();
+    void setCheck(const char* action, bool checked);
+    bool isActiveTab() const;
+    void onPress(Qt::MouseButton button, QPoint bitmap, QPoint view);
+    void onMove(Qt::MouseButtons buttons, QPoint bitmap, QPoint view);
+    void onRelease(Qt::MouseButton button, QPoint bitmap, QPoint view);
+    void onRubberBand(int kind, QRect rect, QPolygon points);
+    void internetFinished(QNetworkReply* reply);
+    void pictureEdited();
+
+    core::TGlobals& m_g;
+    core::PictureTabHost& m_host;
+    uikit::Prompter& m_prompter;
+    PictureDocument m_doc;
+    std::unique_ptr<VersionHistory> m_versions;
+    QPointer<QWidget> m_main;
+    QNetworkAccessManager* m_net = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    QString m_internetAddress;
+    int m_internetTimeoutMs = 20000;
+};
+
+} // namespace pictures

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/api/archive.h"
+
+namespace platform {
+
+// ZIP archives made and unpacked with libzip.
+class LibzipArchive : public Archive
+{
+public:
+    ArchiveResult create(const QString& archivePath, const QStringList& files) override;
+    ArchiveResult extractAll(const QString& archivePath, const QString& destination) override;
+};
+
+} // namespace platform

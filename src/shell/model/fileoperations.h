@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/api/archive.h"
+
+#include <QString>
+
+namespace shell {
+
+// The folder a zip archive unpacks into: beside the archive, named after the archive's file
+// name up to its first "." (holiday.2009.zip -> holiday). A name that starts with a dot
+// (".photos.zip") uses the name without its last extension instead, so an archive never
+// unpacks loose into its own folder.
+QString unzipTargetFolder(const QString& zipPath);
+
+struct FileOpResult
+{
+    bool ok = false;
+    QString error; // for the user; empty when ok
+};
+
+// Unpacks a ".zip" (any case) into unzipTargetFolder, making the folder when it is missing
+// and extracting into it when it is there. Anything else is not touched (ok stays false,
+// error empty).
+FileOpResult UnZipFile(const QString& zipPath, platform::Archive& archive, QString* target = nullptr);
+
+// Copies `source` to `target`, replacing a file that is there. The copy is written beside the
+// target first and renamed over it, so a failed copy leaves the old target whole. Copying a
+// file onto itself is refused (it would lose the file).
+FileOpResult copyFileReplacing(const QString& source, const QString& target);
+
+// Renames (moves) `source` to `target`; never replaces an existing target.
+FileOpResult renameFileNoReplace(const QString& source, const QString& target);
+
+// A name for a new folder in `parent` that is not taken yet: "New Folder", "New Folder (2)", ...
+QString newFolderName(const QString& parent);
+
+} // namespace shell

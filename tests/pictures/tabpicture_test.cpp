@@ -1,0 +1,339 @@
+#include "imaging/codecs/codecs.h"
+#include "imaging/ops/geometry.h"
+#include "pictures/ui/copyimage.h"
+#include "pictures/ui/pictureview.h"
+#include "pictures/ui/tabpicture.h"
+#include "shell/scriptedprompter.h"
+#include "shell/ui/mainwindow.h"
+#include "support/imagebuilders.h"
+#include "support/signalwait.h"
+#include "support/tempprogramfolder.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace pictures;
+using testsupport::TempProgramFolder;
+
+namespace {
+
+// The main window with the real picture tab, on a temporary program folder.
+struct Program
+{
+    TempProgramFolder folder;
+    TempProgramFolder files;
+    core::TGlobals g;
+    ScriptedPrompter prompter;
+    std::unique_ptr<shell::TLumora1> w;
+    TTabPicture1* tab = nullptr;
+
+    Program()
+    {
+        shell::CommandLine cl;
+        cl.programFolder = folder.path();
+        w = std::make_unique<shell::TLumora1>(g, cl, prompter);
+        shell::registerTabForm(shell::TabPicture, [this](QWidget* parent) -> QWidget* {
+            return new TTabPicture1(g, *w, prompter, parent);
+        });
+        w->resize(1000, 700);
+        w->show();
+        tab = qobject_cast<TTabPicture1*>(w->tabForm(shell::TabPicture));
+        shell::registerTabForm(shell::TabPicture, nullptr);
+    }
+    QString picture(const QString& name, const QImage& image)
+    {
+        const QString path = files.filePath(name);
+        QString error;
+        EXPECT_TRUE(imaging::saveImage(image, path, {}, &error)) << error.toStdString();
+        return path;
+    }
+    QImage version(int n)
+    {
+        tab->versions().waitForWrites();
+        return imaging::loadImage(tab->versions().versionPath(n));
+    }
+    QAction* action(const char* name) { return w->action(name); }
+};
+
+void flip(TTabPicture1* tab)
+{
+    ASSERT_TRUE(
+        tab->runEdit([](const QImage& img) { return imaging::ops::flip(img); }, "An error occured in application, \n"));
+}
+
+} // namespace
+
+TEST(PictureTab, OpeningWritesVersionOneAndRefreshesTheMainWindow)
+{
+    Program p;
+    ASSERT_NE(p.tab, nullptr);
+    const QImage source = testsupport::photoLike(160, 120);
+    const QString path = p.picture("IMG_0001.JPG", source);
+    p.g.PictureModified = true;
+    p.prompter.answers = {false};
+    p.w->OpenFile(path);
+    EXPECT_EQ(p.w->activeTab(), shell::TabPicture);
+    EXPECT_FALSE(p.g.PictureModified);
+    EXPECT_EQ(p.g.PictureFileName, path);
+    EXPECT_EQ(p.w->settings().StartFile, path);
+    EXPECT_EQ(p.w->PictureHistory, QStringList{path});
+    EXPECT_EQ(p.tab->versions().UndoFile(1), "IMG_0001@1.JPG");
+    EXPECT_EQ(testsupport::compareImages(p.tab->currentPicture(), p.version(1), 0, "version1"), "");
+    EXPECT_TRUE(QFileInfo::exists(p.g.TempFolder + "IMG_0001@1.JPG"));
+    EXPECT_GE(testsupport::psnr(source, p.tab->currentPicture()), 35.0);
+    EXPECT_EQ(p.w->statusPanel(0)->text(), "IMG_0001.JPG");
+    EXPECT_EQ(p.w->statusPanel(1)->text(), "120 x 160");
+    EXPECT_EQ(p.tab->Image1->paintSizeMode(), PaintSizeMode::Zoom);
+    EXPECT_EQ(p.tab->Image1->zoomFactor(), 100);
+}
+
+TEST(PictureTab, EditsAndUndoStepBackToVersionOne)
+{
+    Program p;
+    const QString path = p.picture("Beach.jpg", testsupport::photoLike(64, 48));
+    p.w->OpenFile(path);
+    const QImage opened = p.tab->currentPicture();
+    flip(p.tab);
+    const QImage afterOne = p.tab->currentPicture();
+    flip(p.tab);
+    EXPECT_TRUE(p.g.PictureModified);
+    EXPECT_EQ(p.tab->versions().UndoIndex(), 3);
+    p.tab->versions().waitForWrites();
+    EXPECT_TRUE(QFileInfo::exists(p.g.TempFolder + "Beach@3.jpg"));
+
+    EXPECT_EQ(testsupport::compareImages(afterOne, p.version(2), 0, "v2-file"), "");
+    EXPECT_EQ(testsupport::compareImages(opened, p.version(1), 0, "v1-file"), "");
+    p.tab->UndoImageEdit1Click();
+    EXPECT_FALSE(QFileInfo::exists(p.g.TempFolder + "Beach@3.jpg"));
+    EXPECT_EQ(testsupport::compareImages(afterOne, p.tab->currentPicture(), 0, "undo-one"), "");
+    for (int i = 0; i < 3; ++i)
+        p.tab->UndoImageEdit1Click();
+    EXPECT_EQ(testsupport::compareImages(opened, p.tab->currentPicture(), 0, "undo-opened"), "");
+    EXPECT_TRUE(QFileInfo::exists(p.g.TempFolder + "Beach@1.jpg"));
+    EXPECT_EQ(p.tab->versions().UndoIndex(), 1);
+    EXPECT_TRUE(p.g.PictureModified); // undo does not clear it
+}
+
+TEST(PictureTab, ZoomKeysAndDoubleClickModes)
+{
+    Program p;
+    p.w->OpenFile(p.picture("z.png", testsupport::photoLike(50, 40)));
+    QWidget* view = p.tab->Image1;
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(view, '+');
+    EXPECT_EQ(p.tab->ZoomPercent, 125);
+    QTest::keyClick(view, Qt::Key_Plus, Qt::KeypadModifier); // the numeric pad steps twice
+    EXPECT_EQ(p.tab->ZoomPercent, 135);
+    QTest::keyClick(view, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(p.tab->ZoomPercent, 125);
+    p.tab->ZoomPercent = 600;
+    QTest::keyClick(view, '+');
+    EXPECT_EQ(p.tab->ZoomPercent, 590);
+    p.tab->ZoomImage1Click();
+    EXPECT_EQ(p.tab->Image1->zoomFactor(), 600);
+
+    p.tab->Image1DblClick();
+    EXPECT_EQ(p.tab->Image1->paintSizeMode(), PaintSizeMode::Normal);
+    EXPECT_TRUE(p.action("mnuNormal")->isChecked());
+    QTest::mouseDClick(p.tab->Image1->viewport(), Qt::LeftButton);
+    EXPECT_EQ(p.tab->Image1->paintSizeMode(), PaintSizeMode::Stretch);
+    EXPECT_TRUE(p.action("mnuStretched")->isChecked());
+    EXPECT_FALSE(p.action("mnuNormal")->isChecked());
+}
+
+TEST(PictureTab, SnapOnTheMaximisedTabDoesNothingAndMagnifierTogglesItsCheck)
+{
+    Program p;
+    p.w->OpenFile(p.picture("s.png", testsupport::photoLike(50, 40)));
+    auto* sub = qobject_cast<QMdiSubWindow*>(p.tab->parentWidget());
+    ASSERT_TRUE(sub && sub->isMaximized());
+    const QSize before = sub->size();
+    p.tab->SnapImagetoWindow1Click();
+    EXPECT_EQ(sub->size(), before);
+
+    p.action("mnuMagnifyingGlass")->trigger();
+    EXPECT_TRUE(p.tab->Image1->magnifierEnabled());
+    EXPECT_TRUE(p.action("mnuMagnifyingGlass")->isChecked());
+    QTest::mouseClick(p.tab->Image1->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(p.tab->Image1->magnifierEnabled());
+    EXPECT_FALSE(p.action("mnuMagnifyingGlass")->isChecked());
+
+    p.action("mnuPanWindow")->trigger();
+    EXPECT_TRUE(p.tab->Image1->panWindowVisible());
+    p.action("mnuPanWindow")->trigger();
+    EXPECT_FALSE(p.tab->Image1->panWindowVisible());
+}
+
+TEST(PictureTab, SelectingAndDraggingWithTheMouseRecordsOneVersion)
+{
+    Program p;
+    p.w->OpenFile(p.picture("d.png", testsupport::photoLike(200, 150)));
+    p.tab->Image1DblClick(); // normal mode: view and bitmap differ only by the centring offset
+    QWidget* vp = p.tab->Image1->viewport();
+    auto at = [&](int x, int y) { return p.tab->Image1->bitmapToView(QPointF(x, y)); };
+    p.action("mnuSelectRectangularArea")->trigger();
+    EXPECT_TRUE(p.action("mnuSelectRectangularArea")->isChecked());
+    QTest::mousePress(vp, Qt::LeftButton, {}, at(20, 20));
+    QTest::mouseMove(vp, at(60, 50));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, at(60, 50));
+    ASSERT_TRUE(p.tab->document().hasRegion());
+    EXPECT_EQ(p.tab->document().region().bounds(), QRect(20, 20, 40, 30));
+
+    const QImage before = p.tab->currentPicture();
+    QTest::mousePress(vp, Qt::LeftButton, {}, at(30, 30));
+    QTest::mouseMove(vp, at(130, 90));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, at(130, 90));
+    EXPECT_EQ(p.tab->document().region().bounds(), QRect(120, 80, 40, 30));
+    EXPECT_EQ(p.tab->currentPicture().copy(120, 80, 40, 30), before.copy(20, 20, 40, 30));
+    EXPECT_EQ(p.tab->versions().UndoIndex(), 2);
+    EXPECT_TRUE(p.g.PictureModified);
+    // The version holds the picture after the drop.
+    EXPECT_EQ(p.version(2), p.tab->currentPicture().convertToFormat(p.version(2).format()));
+
+    p.action("mnuCancelSelectedArea")->trigger();
+    EXPECT_FALSE(p.tab->document().hasRegion());
+    EXPECT_FALSE(p.action("mnuSelectRectangularArea")->isChecked());
+}
+
+TEST(PictureTab, CopyPasteAndCropThroughTheMenus)
+{
+    Program p;
+    p.w->OpenFile(p.picture("c.png", testsupport::photoLike(100, 80)));
+    p.tab->document().setRegion(Region::ellipse(QRect(10, 10, 40, 30)));
+    p.action("mnuCopy")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(40, 30));
+    EXPECT_TRUE(p.tab->CopyImg1->isVisible());
+    p.action("mnuCut")->trigger(); // copies, changes nothing
+    EXPECT_EQ(p.tab->versions().UndoIndex(), 1);
+
+    p.action("mnuCropImage")->trigger();
+    EXPECT_EQ(p.tab->currentPicture().size(), QSize(40, 30));
+    EXPECT_EQ(p.tab->versions().UndoIndex(), 2);
+
+    QGuiApplication::clipboard()->setImage(testsupport::solid(7, 5, qRgb(0, 255, 0)));
+    p.action("mnuPaste")->trigger(); // into the selection that the crop kept: a version
+    EXPECT_EQ(p.tab->currentPicture().size(), QSize(40, 30));
+    EXPECT_EQ(p.tab->versions().UndoIndex(), 3);
+    p.action("mnuPaste")->trigger(); // no selection now: the whole picture, no version
+    EXPECT_EQ(p.tab->currentPicture().size(), QSize(7, 5));
+    EXPECT_EQ(p.tab->versions().UndoIndex(), 3);
+    EXPECT_FALSE(p.tab->CopyImg1->isVisible());
+}
+
+TEST(PictureTab, SaveAsAnotherFormatWritesThePictureAsItStands)
+{
+    Program p;
+    p.w->OpenFile(p.picture("e.png", testsupport::photoLike(40, 30)));
+    flip(p.tab);
+    const QString target = p.files.filePath("out.bmp");
+    p.tab->saveChooser = [&](const SaveRequest& preset) -> std::optional<SaveRequest> {
+        EXPECT_EQ(preset.path, p.g.PictureFileName);
+        SaveRequest r = preset;
+        r.path = target;
+        r.formatRow = saveFormatRowForExtension("BMP");
+        r.formatCode = saveFormats()[r.formatRow].formatCode;
+        r.extension = "BMP";
+        return r;
+    };
+    EXPECT_TRUE(p.w->SaveFileAs());
+    EXPECT_FALSE(p.g.PictureModified);
+    EXPECT_EQ(testsupport::compareImages(p.tab->currentPicture(), imaging::loadImage(target), 0, "saveas"), "");
+    EXPECT_EQ(p.w->SaveFilterIndex, saveFormatRowForExtension("BMP"));
+}
+
+TEST(PictureTab, AFileThatIsNotAPictureShowsTheEngineError)
+{
+    Program p;
+    p.files.writeFile("broken.jpg", "this is not a jpeg");
+    p.w->OpenFile(p.files.filePath("broken.jpg"));
+    ASSERT_EQ(p.prompter.warnings.size(), 1);
+    EXPECT_TRUE(p.prompter.warnings[0].startsWith("Error! |An error occured in application.\nCaused by:"));
+    EXPECT_GT(p.prompter.warnings[0].size(), QString("Error! |An error occured in application.\nCaused by:").size());
+    EXPECT_FALSE(p.tab->Image1->isVisible());
+}
+
+namespace {
+
+// A web server on loopback: answers every request with `body`, or never answers at all.
+class LoopbackServer : public QTcpServer
+{
+public:
+    explicit LoopbackServer(QByteArray body, bool silent = false)
+        : m_body(std::move(body))
+        , m_silent(silent)
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = nextPendingConnection()) {
+                if (m_silent)
+                    continue; // keep the connection open and say nothing
+                connect(s, &QTcpSocket::readyRead, s, [s, this] {
+                    s->readAll();
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                             QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
+                    s->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString url(const QString& path) const { return QString("http://127.0.0.1:%1/%2").arg(serverPort()).arg(path); }
+
+private:
+    QByteArray m_body;
+    bool m_silent;
+};
+
+QByteArray pngBytes(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+TEST(InternetPicture, LoadsFromALoopbackServer)
+{
+    Program p;
+    const QImage remote = testsupport::photoLike(30, 20, QImage::Format_RGB32, 9);
+    LoopbackServer server(pngBytes(remote));
+    p.g.CurrentFile = server.url("pics/remote.png");
+    QSignalSpy done(p.tab, &TTabPicture1::internetPictureFinished);
+    p.tab->LoadInternetPicture();
+    EXPECT_TRUE(p.tab->ImgLabel1->isVisibleTo(p.tab));
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_TRUE(done.first().first().toBool());
+    EXPECT_FALSE(p.tab->ImgLabel1->isVisibleTo(p.tab));
+    EXPECT_EQ(testsupport::compareImages(remote, p.tab->currentPicture(), 0, "remote"), "");
+    EXPECT_EQ(p.g.PictureFileName, "remote.png");
+    EXPECT_TRUE(p.g.PictureModified);
+}
+
+TEST(InternetPicture, ADeadAddressTimesOutWithAMessageAndKeepsThePicture)
+{
+    Program p;
+    p.w->OpenFile(p.picture("keep.png", testsupport::photoLike(20, 10)));
+    const QImage kept = p.tab->currentPicture();
+    LoopbackServer silent(QByteArray(), true);
+    p.g.CurrentFile = silent.url("never.png");
+    p.tab->setInternetTimeout(500);
+    QSignalSpy done(p.tab, &TTabPicture1::internetPictureFinished);
+    p.tab->LoadInternetPicture();
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_FALSE(done.first().first().toBool());
+    ASSERT_EQ(p.prompter.warnings.size(), 1);
+    EXPECT_TRUE(p.prompter.warnings[0].contains("did not answer"));
+    EXPECT_FALSE(p.tab->ImgLabel1->isVisibleTo(p.tab));
+    EXPECT_EQ(p.tab->currentPicture(), kept);
+    EXPECT_FALSE(p.g.PictureModified);
+}

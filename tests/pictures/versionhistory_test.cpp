@@ -1,0 +1,110 @@
+#include "imaging/codecs/codecs.h"
+#include "pictures/model/versionhistory.h"
+#include "support/imagebuilders.h"
+#include "support/signalwait.h"
+#include "support/tempprogramfolder.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace pictures;
+using testsupport::TempProgramFolder;
+
+TEST(VersionFiles, NamesFollowTheOpenFile)
+{
+    struct Case
+    {
+        const char* name;
+        int n;
+        const char* expected;
+    } const cases[] = {{"IMG_0001.JPG", 1, "IMG_0001@1.JPG"},
+                       {"IMG_0001.JPG", 12, "IMG_0001@12.JPG"},
+                       {"a.b.jpg", 2, "a.b@2.jpg"},
+                       {"Beach.jpg", 3, "Beach@3.jpg"},
+                       {"noext", 1, "noext@1"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(VersionHistory::versionFileName(c.name, c.n), c.expected);
+}
+
+TEST(VersionHistory, VersionsRestoreExactPixelsEvenUnderAJpegName)
+{
+    TempProgramFolder temp;
+    VersionHistory h;
+    h.reset(temp.path(), "Beach.jpg", false);
+    const QImage v1 = testsupport::noise(64, 48, QImage::Format_RGB32, 1);
+    const QImage v2 = testsupport::noise(64, 48, QImage::Format_RGB32, 2);
+    const QImage v3 = testsupport::noise(32, 20, QImage::Format_RGB32, 3);
+    for (const QImage& v : {v1, v2, v3})
+        ASSERT_TRUE(h.SaveSnapshot(v));
+    h.waitForWrites();
+    EXPECT_TRUE(temp.exists("Beach@1.jpg"));
+    EXPECT_TRUE(temp.exists("Beach@3.jpg"));
+    EXPECT_EQ(h.UndoIndex(), 3);
+
+    QString error;
+    auto shown = h.undo(&error);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(testsupport::compareImages(v2, *shown, 0, "undo-v2"), "");
+    EXPECT_FALSE(temp.exists("Beach@3.jpg"));
+    for (int i = 0; i < 3; ++i)
+        shown = h.undo(&error);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(testsupport::compareImages(v1, *shown, 0, "undo-v1"), "");
+    EXPECT_TRUE(temp.exists("Beach@1.jpg"));
+    EXPECT_FALSE(temp.exists("Beach@2.jpg"));
+    EXPECT_EQ(h.UndoIndex(), 1);
+}
+
+TEST(VersionHistory, IndexedAndMonoPicturesComeBackExactly)
+{
+    TempProgramFolder temp;
+    for (const auto format :
+         {QImage::Format_Indexed8, QImage::Format_Mono, QImage::Format_Grayscale8, QImage::Format_ARGB32}) {
+        SCOPED_TRACE(int(format));
+        VersionHistory h;
+        h.reset(temp.path(), "p.gif", false);
+        const QImage v1 = testsupport::photoLike(33, 17, format);
+        h.SaveSnapshot(v1);
+        h.SaveSnapshot(testsupport::solid(33, 17, qRgb(1, 2, 3), format));
+        const auto back = h.undo();
+        ASSERT_TRUE(back && !back->isNull());
+        EXPECT_EQ(testsupport::maxChannelDifference(v1, *back), 0);
+    }
+}
+
+TEST(VersionHistory, KeepsAtMost301Versions)
+{
+    TempProgramFolder temp;
+    VersionHistory h;
+    h.reset(temp.path(), "x.png", false);
+    const QImage tiny = testsupport::solid(2, 2, qRgb(9, 9, 9));
+    for (int i = 0; i < 301; ++i)
+        ASSERT_TRUE(h.SaveSnapshot(tiny));
+    EXPECT_FALSE(h.SaveSnapshot(tiny));
+    h.waitForWrites();
+    EXPECT_EQ(h.UndoIndex(), 301);
+    EXPECT_TRUE(temp.exists("x@301.png"));
+    EXPECT_FALSE(temp.exists("x@302.png"));
+}
+
+TEST(VersionHistory, AnimationsAndEmptyHistoriesDoNothing)
+{
+    TempProgramFolder temp;
+    VersionHistory h;
+    h.reset(temp.path(), "spin.ani", true);
+    EXPECT_FALSE(h.SaveSnapshot(testsupport::solid(4, 4, qRgb(1, 1, 1))));
+    EXPECT_FALSE(h.undo().has_value());
+    EXPECT_TRUE(QDir(temp.path()).isEmpty());
+}
+
+TEST(VersionHistory, AWriteThatFailsIsReported)
+{
+    TempProgramFolder temp;
+    VersionHistory h;
+    h.reset(temp.filePath("missing-folder"), "x.png", false);
+    QSignalSpy failed(&h, &VersionHistory::writeFailed);
+    h.SaveSnapshot(testsupport::solid(4, 4, qRgb(1, 1, 1)));
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_TRUE(failed.first().first().toString().contains("x@1.png"));
+}
