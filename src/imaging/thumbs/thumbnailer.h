@@ -1,0 +1,34 @@
+#pragma once
+
+#include "imaging/thumbs/thumbcache.h"
+
+#include <QImage>
+#include <QString>
+
+namespace imaging::thumbs {
+
+struct ThumbOptions
+{
+    int size = 128;          // longest side of the thumbnail in pixels
+    int bitsPerPixel = 0;    // 0 keeps full colour; else as imaging::convertToBitsPerPixel
+    bool useCache = true;    // read and write the shared cache (sizes up to 256)
+    bool useEmbedded = true; // take a camera's EXIF thumbnail when it is large enough
+};
+
+enum class ThumbSource { None, Cache, Embedded, Decoded };
+
+struct ThumbResult
+{
+    QImage image; // null on failure
+    QString error;
+    ThumbSource source = ThumbSource::None;
+};
+
+// Makes the thumbnail of one file: from the cache when it is current, else from the camera's
+// embedded thumbnail or a DCT-scaled decode, then stores it in the cache. Thread-safe.
+ThumbResult makeThumbnail(const QString& path, const ThumbOptions& options, const ThumbnailCache& cache);
+
+// Scales to fit in a square of `size`, keeping the aspect ratio; never enlarges.
+QImage fitInto(const QImage& image, int size);
+
+} // namespace imaging::thumbs

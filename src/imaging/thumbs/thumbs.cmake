@@ -1,0 +1,11 @@
+# Thumbnails: the shared freedesktop cache, one-picture thumbnailing and the worker pool.
+set(_thumbs ${CMAKE_CURRENT_SOURCE_DIR}/thumbs)
+list(APPEND IMAGING_SOURCES
+  ${_thumbs}/thumbcache.h
+  ${_thumbs}/thumbcache.cpp
+  ${_thumbs}/exifthumb.h
+  ${_thumbs}/exifthumb.cpp
+  ${_thumbs}/thumbnailer.h
+  ${_thumbs}/thumbnailer.cpp
+  ${_thumbs}/thumbengine.h
+  ${_thumbs}/thumbengine.cpp)
