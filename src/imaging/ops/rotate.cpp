@@ -57,14 +57,16 @@ inline void blend4(const uint8_t* p00, const uint8_t* p01, const uint8_t* p10, c
     }
 }
 
-// Two channels at a time in one 32-bit word: red and blue in the 0x00ff00ff lanes, alpha and
-// green shifted down into them. f is the weight of b in 1/256.
-inline uint32_t lerp32(uint32_t a, uint32_t b, uint32_t f)
+// The four taps weighted at once, two channels per 32-bit lane pair; the weights sum to 256.
+inline uint32_t bilinear32(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx, uint32_t fy)
 {
-    const uint32_t g = 256 - f;
-    const uint32_t rb = (((a & 0xff00ffu) * g + (b & 0xff00ffu) * f + 0x800080u) >> 8) & 0xff00ffu;
-    const uint32_t ag = ((((a >> 8) & 0xff00ffu) * g + ((b >> 8) & 0xff00ffu) * f + 0x800080u)) & 0xff00ff00u;
-    return rb | ag;
+    const uint32_t w00 = ((256 - fx) * (256 - fy)) >> 8, w01 = (fx * (256 - fy)) >> 8, w10 = ((256 - fx) * fy) >> 8;
+    const uint32_t w11 = 256 - w00 - w01 - w10;
+    constexpr uint32_t m = 0xff00ffu;
+    const uint32_t rb = ((p00 & m) * w00 + (p01 & m) * w01 + (p10 & m) * w10 + (p11 & m) * w11 + 0x800080u) >> 8;
+    const uint32_t ag =
+        ((p00 >> 8) & m) * w00 + ((p01 >> 8) & m) * w01 + ((p10 >> 8) & m) * w10 + ((p11 >> 8) & m) * w11 + 0x800080u;
+    return (rb & m) | (ag & ~m);
 }
 
 QImage rotateFree(const QImage& src, double degrees, bool grow, QRgb fill, const Context& ctx)
@@ -155,7 +157,7 @@ QImage rotateFree(const QImage& src, double degrees, bool grow, QRgb fill, const
                 const auto fx = uint32_t((rx >> 8) & 0xff), fy = uint32_t((ry >> 8) & 0xff);
                 const auto* r0 = reinterpret_cast<const uint32_t*>(base + qsizetype(yy0) * stride) + x0;
                 const auto* r1 = reinterpret_cast<const uint32_t*>(base + qsizetype(yy0 + 1) * stride) + x0;
-                o[X] = lerp32(lerp32(r0[0], r0[1], fx), lerp32(r1[0], r1[1], fx), fy);
+                o[X] = bilinear32(r0[0], r0[1], r1[0], r1[1], fx, fy);
             }
         } else {
             for (int X = a; X < b; ++X, rx += stepX, ry += stepY) {
