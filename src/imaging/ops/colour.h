@@ -45,8 +45,9 @@ struct HueParams
 QImage hue(const QImage& image, const HueParams& params, const Context& ctx = {});
 
 // gamma in hundredths, 1..1000 (100 = 1.0 changes nothing): out = 255 (in / 255)^(100 / gamma),
-// so values above 100 lighten the mid-tones. The gamma dialog hands three channel values
-// starting at 150; the picture command passes their sum.
+// so values above 100 lighten the mid-tones. The gamma dialog hands three channel values, each
+// starting at 150 (1.5); one gamma for the picture is their mean, not their sum, which would
+// turn three neutral values of 100 into a strong 3.0.
 struct GammaParams
 {
     int gamma = 100;
