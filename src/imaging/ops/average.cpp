@@ -3,6 +3,7 @@
 #include "imaging/ops/pixels.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace imaging::ops {
@@ -45,10 +46,24 @@ template <int B> void boxBand(const QImage& src, QImage& out, int n, int y0, int
         // compiler can widen. Sums stay below 2^24, exact in a float.
         const uint32_t* add = col.data() + size_t(n) * B;
         const uint32_t* sub = col.data();
-        for (int x = 0; x < w; ++x) {
-            for (int c = 0; c < B; ++c) {
-                sums[size_t(x * B + c)] = acc[c];
-                acc[c] += add[x * B + c] - sub[x * B + c];
+        if constexpr (B == 4) {
+            // The four channels of a 32-bit pixel move as one vector.
+            typedef uint32_t Quad __attribute__((vector_size(16)));
+            Quad a;
+            std::memcpy(&a, acc, sizeof a);
+            for (int x = 0; x < w; ++x) {
+                Quad in, gone;
+                std::memcpy(&in, add + x * 4, sizeof in);
+                std::memcpy(&gone, sub + x * 4, sizeof gone);
+                std::memcpy(&sums[size_t(x) * 4], &a, sizeof a);
+                a += in - gone;
+            }
+        } else {
+            for (int x = 0; x < w; ++x) {
+                for (int c = 0; c < B; ++c) {
+                    sums[size_t(x * B + c)] = acc[c];
+                    acc[c] += add[x * B + c] - sub[x * B + c];
+                }
             }
         }
         divideRow(sums.data(), out.scanLine(y), w * B, inv);
