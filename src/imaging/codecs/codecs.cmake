@@ -4,6 +4,7 @@ pkg_check_modules(MAGICKPP REQUIRED IMPORTED_TARGET Magick++-6.Q16)
 pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(LIBTIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(ZLIB_PC REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(FFMPEG_DECODE REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
 
 set(_codecs ${CMAKE_CURRENT_SOURCE_DIR}/codecs)
@@ -32,7 +33,7 @@ list(APPEND IMAGING_SOURCES
   ${_codecs}/iffwriter.cpp
   ${_codecs}/wmfwriter.cpp)
 list(APPEND IMAGING_SOURCES ${_codecs}/ffmpegmodule.h)
-list(APPEND IMAGING_PRIVATE_LIBS PkgConfig::MAGICKPP PkgConfig::LIBJPEG PkgConfig::LIBPNG PkgConfig::LIBTIFF)
+list(APPEND IMAGING_PRIVATE_LIBS PkgConfig::MAGICKPP PkgConfig::LIBJPEG PkgConfig::LIBPNG PkgConfig::ZLIB_PC PkgConfig::LIBTIFF)
 
 # FFmpeg's libraries cost a twentieth of a second at every start, so its decoders live in a
 # module loaded on the first FLC or IFF picture. It is built into the program folder, where the

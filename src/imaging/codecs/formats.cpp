@@ -320,7 +320,7 @@ QString writerName(detail::SaveFn save)
     if (save == detail::jpegSave)
         return QStringLiteral("libjpeg-turbo");
     if (save == detail::pngSave)
-        return QStringLiteral("libpng");
+        return QStringLiteral("own (zlib)");
     if (save == detail::qtSave || save == detail::curSave)
         return QStringLiteral("Qt");
     if (save == detail::magickSave)

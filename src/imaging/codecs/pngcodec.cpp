@@ -1,6 +1,6 @@
-// PNG through libpng for the common case (8-bit RGB and RGBA, not interlaced): decoded straight
-// into 32-bit rows and encoded with one cheap filter and a fast deflate level; and PNG to BMP
-// row by row, without a picture in memory. Qt's plugin, which
+// PNG for the common case (8-bit RGB and RGBA, not interlaced): decoded by libpng straight into
+// 32-bit rows; encoded by our own writer with one cheap filter, zlib's fastest level and bands of
+// rows deflated in parallel; and PNG to BMP row by row, without a picture in memory. Qt's plugin, which
 // converts row by row and tries every filter, takes several times longer on a photo. Everything
 // else (palettes, grey, 16 bits, interlacing, gamma without a profile) goes to Qt's plugin.
 #include "imaging/codecs/codec.h"
@@ -9,6 +9,9 @@
 #include <QSaveFile>
 #include <csetjmp>
 #include <png.h>
+#include <thread>
+#include <vector>
+#include <zlib.h>
 
 namespace imaging::detail {
 
@@ -114,78 +117,159 @@ bool runDecode(Decode* d)
     return true;
 }
 
-struct WriteState
+// The encoder is our own on top of zlib so that bands of rows can be deflated on several cores at
+// once: each band is an independent raw deflate stream ending on a byte boundary, and the bands'
+// checksums are combined, which together make one ordinary zlib stream.
+void putBe32(QByteArray& b, quint32 v)
 {
-    QSaveFile* file = nullptr;
-    bool failed = false;
-    jmp_buf jump;
-    char message[200] = {};
-};
-
-void onPngWriteError(png_structp png, png_const_charp message)
-{
-    auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
-    qstrncpy(state->message, message, sizeof state->message);
-    longjmp(state->jump, 1);
+    for (int i = 3; i >= 0; --i)
+        b.append(char((v >> (8 * i)) & 0xFF));
 }
 
-void writeToFile(png_structp png, png_bytep data, size_t length)
+void chunk(QByteArray& out, const char* type, const char* data, qsizetype size)
 {
-    auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
-    if (state->file->write(reinterpret_cast<const char*>(data), qint64(length)) != qint64(length))
-        png_error(png, "the file could not be written");
+    putBe32(out, quint32(size));
+    const qsizetype start = out.size();
+    out.append(type, 4);
+    out.append(data, size);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(out.constData() + start), uInt(size + 4));
+    putBe32(out, quint32(crc));
 }
 
-void flushFile(png_structp)
-{}
-
-struct Encode
+struct Band
 {
-    WriteState state;
-    const QImage* image = nullptr;
-    const RowGate* gate = nullptr;
-    QByteArray icc;
+    int firstRow = 0;
+    int endRow = 0;
+    bool last = false;
+    QByteArray out;
+    uLong adler = 1;
+    bool ok = true;
 };
 
-bool runEncode(Encode* e)
+// The Sub filter on one row: each byte minus the same channel of the pixel before it.
+void filterRow(const uchar* pixels, int width, bool alpha, uchar* out)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &e->state, onPngWriteError, onPngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        return false;
+    const int bpp = alpha ? 4 : 3;
+    out[0] = 1;
+    uchar* raw = out + 1;
+    const auto* px = reinterpret_cast<const QRgb*>(pixels);
+    for (int x = 0; x < width; ++x) {
+        uchar* o = raw + x * bpp;
+        o[0] = uchar(qRed(px[x]));
+        o[1] = uchar(qGreen(px[x]));
+        o[2] = uchar(qBlue(px[x]));
+        if (alpha)
+            o[3] = uchar(qAlpha(px[x]));
     }
-    if (setjmp(e->state.jump)) {
-        png_destroy_write_struct(&png, &info);
-        return false;
+    for (int i = int(width) * bpp - 1; i >= bpp; --i)
+        raw[i] = uchar(raw[i] - raw[i - bpp]);
+}
+
+void deflateBand(const QImage& image, bool alpha, const RowGate* gate, Band& band)
+{
+    z_stream zs{};
+    if (deflateInit2(&zs, 1, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) {
+        band.ok = false;
+        return;
     }
-    const QImage& image = *e->image;
+    const qsizetype rowBytes = 1 + qsizetype(image.width()) * (alpha ? 4 : 3);
+    QByteArray row(rowBytes, '\0');
+    band.out.resize(qMax<qsizetype>(1 << 16, rowBytes * (band.endRow - band.firstRow) / 2));
+    qsizetype used = 0;
+    const auto pump = [&](int flush) {
+        do {
+            if (band.out.size() - used < (1 << 15))
+                band.out.resize(band.out.size() * 2);
+            zs.next_out = reinterpret_cast<Bytef*>(band.out.data() + used);
+            zs.avail_out = uInt(qMin<qsizetype>(band.out.size() - used, 1 << 30));
+            const uInt before = zs.avail_out;
+            if (deflate(&zs, flush) == Z_STREAM_ERROR)
+                return false;
+            used += before - zs.avail_out;
+        } while (zs.avail_out == 0 || zs.avail_in > 0);
+        return true;
+    };
+    for (int y = band.firstRow; y < band.endRow && band.ok; ++y) {
+        if (gate && !gate->waitFor(y + 1)) {
+            band.ok = false;
+            break;
+        }
+        filterRow(image.constScanLine(y), image.width(), alpha, reinterpret_cast<uchar*>(row.data()));
+        band.adler = adler32(band.adler, reinterpret_cast<const Bytef*>(row.constData()), uInt(rowBytes));
+        zs.next_in = reinterpret_cast<Bytef*>(row.data());
+        zs.avail_in = uInt(rowBytes);
+        band.ok = pump(Z_NO_FLUSH);
+    }
+    if (band.ok)
+        band.ok = pump(band.last ? Z_FINISH : Z_SYNC_FLUSH);
+    deflateEnd(&zs);
+    band.out.resize(used);
+}
+
+// The whole file; false when a band failed (a failed decode upstream, or zlib out of memory).
+bool encodePng(const QImage& image, const QByteArray& icc, const RowGate* gate, QByteArray& file)
+{
     const bool alpha = image.format() == QImage::Format_ARGB32;
-    png_set_write_fn(png, &e->state, writeToFile, flushFile);
-    // One cheap filter and zlib's fastest level: on photographs this gives nearly the size of
-    // adaptive filtering at a higher level, in a fraction of the time.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8,
-                 alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                 PNG_FILTER_TYPE_BASE);
-    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0)
-        png_set_pHYs(png, info, png_uint_32(image.dotsPerMeterX()), png_uint_32(image.dotsPerMeterY()),
-                     PNG_RESOLUTION_METER);
-    if (!e->icc.isEmpty())
-        png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE,
-                     reinterpret_cast<png_const_bytep>(e->icc.constData()), png_uint_32(e->icc.size()));
-    png_write_info(png, info);
-    png_set_bgr(png);
-    if (!alpha)
-        png_set_filler(png, 0, PNG_FILLER_AFTER); // drop the padding byte of each pixel
-    for (int y = 0; y < image.height(); ++y) {
-        if (e->gate && !e->gate->waitFor(y + 1))
-            png_error(png, "the picture could not be decoded");
-        png_write_row(png, const_cast<png_bytep>(image.constScanLine(y)));
+    const int h = image.height();
+    const int threads =
+        qBound(1, std::thread::hardware_concurrency() > 0 ? int(std::thread::hardware_concurrency()) : 1, 8);
+    const int bandCount = qBound(1, h / 64, threads);
+    std::vector<Band> bands(static_cast<size_t>(bandCount));
+    for (int b = 0; b < bandCount; ++b) {
+        bands[size_t(b)].firstRow = int(qint64(h) * b / bandCount);
+        bands[size_t(b)].endRow = int(qint64(h) * (b + 1) / bandCount);
+        bands[size_t(b)].last = b == bandCount - 1;
     }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
+    std::vector<std::thread> workers;
+    for (int b = 1; b < bandCount; ++b)
+        workers.emplace_back([&, b] { deflateBand(image, alpha, gate, bands[size_t(b)]); });
+    deflateBand(image, alpha, gate, bands[0]);
+    for (auto& t : workers)
+        t.join();
+    uLong adler = bands[0].adler;
+    const qsizetype rowBytes = 1 + qsizetype(image.width()) * (alpha ? 4 : 3);
+    for (const Band& band : bands) {
+        if (!band.ok)
+            return false;
+        if (&band != &bands[0])
+            adler = adler32_combine(adler, band.adler, z_off_t(rowBytes * (band.endRow - band.firstRow)));
+    }
+
+    file.append("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    putBe32(header, quint32(image.width()));
+    putBe32(header, quint32(h));
+    header.append(char(8));
+    header.append(char(alpha ? 6 : 2));
+    header.append(3, '\0'); // deflate, adaptive filtering, not interlaced
+    chunk(file, "IHDR", header.constData(), header.size());
+    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
+        QByteArray phys;
+        putBe32(phys, quint32(image.dotsPerMeterX()));
+        putBe32(phys, quint32(image.dotsPerMeterY()));
+        phys.append('\1'); // metres
+        chunk(file, "pHYs", phys.constData(), phys.size());
+    }
+    if (!icc.isEmpty()) {
+        uLongf size = compressBound(uLong(icc.size()));
+        QByteArray packed(qsizetype(size), '\0');
+        if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(icc.constData()),
+                      uLong(icc.size()), 9) == Z_OK) {
+            QByteArray iccp("ICC profile");
+            iccp.append('\0');
+            iccp.append('\0'); // deflate
+            iccp.append(packed.constData(), qsizetype(size));
+            chunk(file, "iCCP", iccp.constData(), iccp.size());
+        }
+    }
+    QByteArray data("\x78\x01", 2); // zlib header: deflate, 32 KB window, fastest
+    for (const Band& band : bands)
+        data += band.out;
+    putBe32(data, quint32(adler));
+    constexpr qsizetype kChunk = 1 << 20;
+    for (qsizetype at = 0; at < data.size(); at += kChunk)
+        chunk(file, "IDAT", data.constData() + at, qMin(kChunk, data.size() - at));
+    chunk(file, "IEND", nullptr, 0);
     return true;
 }
 
@@ -319,25 +403,12 @@ bool pngSaveRows(const QImage& picture, const QString& path, const RowGate* gate
     // For RGB32 and ARGB32 this is the same buffer (the decoding thread may still be filling it).
     const QImage image =
         picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
-    Encode e;
-    e.state.file = &file;
-    e.image = &image;
-    e.gate = gate;
-    if (picture.colorSpace().isValid())
-        e.icc = picture.colorSpace().iccProfile();
-    if (!runEncode(&e)) {
-        file.cancelWriting();
-        return setError(error,
-                        QStringLiteral("Cannot write \"%1\": %2")
-                            .arg(path, file.error() != QFileDevice::NoError ? file.errorString()
-                                                                            : QString::fromLatin1(e.state.message)));
-    }
-    if (!file.commit())
-        return setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
-    return true;
+    const QByteArray icc = picture.colorSpace().isValid() ? picture.colorSpace().iccProfile() : QByteArray();
+    QByteArray bytes;
+    if (!encodePng(image, icc, gate, bytes))
+        return setError(error, gate && gate->failed() ? QStringLiteral("The picture could not be decoded.")
+                                                      : QStringLiteral("Cannot encode the PNG picture."));
+    return writeFileBytes(path, bytes, error);
 }
 
 } // namespace imaging::detail
