@@ -118,3 +118,23 @@ TEST(PrintPictureWindow, OkPrintsThePageInThePreviewsProportions)
     EXPECT_LT(description.height(), dpi / 4);
     EXPECT_NEAR((description.left() + description.right() + 1) / 2.0 / dpi, area.left() + 4.0, 0.05);
 }
+
+TEST(PrintPictureWindow, WithoutAPrinterThePageGoesToAPdfFileTheUserNames)
+{
+    PrintWindow p(testsupport::solid(800, 600, qRgb(230, 20, 20)));
+    p.printer.setOutputFileName(QString()); // what Qt gives when no printer is installed
+    QStringList asked;
+    QString answer;
+    p.w->choosePdfFile = [&] {
+        asked << "asked";
+        return answer;
+    };
+    p.w->PrintPicture(); // cancelled: nothing written
+    EXPECT_EQ(asked.size(), 1);
+    answer = p.dir.filePath("chosen.pdf");
+    p.w->PrintPicture();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(pdfcheck::firstImage(answer).width, 800);
+    // The next page asks again rather than overwriting the last file.
+    EXPECT_TRUE(p.printer.outputFileName().isEmpty());
+}

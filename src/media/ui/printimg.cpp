@@ -298,12 +298,23 @@ PrintJob TPrintImg1::job() const
 void TPrintImg1::PrintPicture()
 {
     QPrinter* p = printer();
+    // Without any printer Qt falls back to PDF output with nowhere to write it, and the page
+    // would vanish without a word; the user names a file instead, for this page only.
+    const bool toChosenFile = p->outputFormat() == QPrinter::PdfFormat && p->outputFileName().isEmpty();
+    if (toChosenFile) {
+        const QString file = choosePdfFile ? choosePdfFile() : QString();
+        if (file.isEmpty())
+            return;
+        p->setOutputFileName(file);
+    }
     p->setDocName(Text1->text());
     QPainter painter;
-    if (!painter.begin(p))
-        return; // the platform has told the user what went wrong
-    paintPage(painter, p->logicalDpiX(), p->logicalDpiY(), job());
-    painter.end();
+    if (painter.begin(p)) { // on failure the platform has told the user what went wrong
+        paintPage(painter, p->logicalDpiX(), p->logicalDpiY(), job());
+        painter.end();
+    }
+    if (toChosenFile)
+        p->setOutputFileName(QString());
 }
 
 void TPrintImg1::changeEvent(QEvent* event)

@@ -35,6 +35,8 @@ public:
 
     // The printer OK prints on (the one "Printer Setup" set up); null gives the dialog its own.
     std::function<QPrinter*()> printerSource;
+    // Where the page goes when no printer is installed: a PDF file the user names (empty: cancel).
+    std::function<QString()> choosePdfFile;
     // Shows a help page of the program.
     std::function<void(const QString& page)> showHelp;
 

@@ -92,7 +92,7 @@ void TTabThumb1::InitColors()
     ImagList1->setIconSize(QSize(m_itemSize.width() - 4, qMax(8, m_itemSize.height() - textHeight - 4)));
     for (int i = 0; i < ImagList1->count(); ++i)
         ImagList1->item(i)->setSizeHint(m_itemSize);
-    ImagList1->setStyleSheet(QString("QListWidget { background: %1; }"
+    ImagList1->setStyleSheet(QString("QListWidget { background: %1; show-decoration-selected: 1; }"
                                      "QListWidget::item { background: %2; color: %3; font-weight: %6; }"
                                      "QListWidget::item:selected { background: %4; color: %5; }")
                                  .arg(css(m_g.PictureBackgroundColor), css(m_g.ThumbnailColor),
