@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset asan >/dev/null
-if ! cmake --build --preset asan --target help | grep -q '^lumora_asan_tests'; then
+# Read the whole target list first: grep -q stopping early would break the pipe.
+targets=$(cmake --build --preset asan --target help 2>/dev/null || true)
+if ! grep -q '^lumora_asan_tests' <<<"$targets"; then
   echo "No sanitizer tests yet."
   exit 0
 fi
