@@ -5,9 +5,26 @@
 #include <QThread>
 #include <QThreadPool>
 #include <mutex>
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 #include <vector>
 
 namespace imaging::thumbs {
+
+namespace {
+
+void lowerThreadPriority()
+{
+#ifdef Q_OS_LINUX
+    // Plain thread priorities mean nothing to Linux's normal scheduler; a per-thread nice does.
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+#endif
+}
+
+} // namespace
 
 struct ThumbnailBatch::State
 {
@@ -17,6 +34,7 @@ struct ThumbnailBatch::State
     Sink sink;
     std::function<void(bool)> done;
 
+    bool background = false;
     std::atomic<bool> stop{false};
     std::atomic<int> next{0};    // next file a worker takes
     std::atomic<int> workers{0}; // workers still running
@@ -28,6 +46,8 @@ struct ThumbnailBatch::State
 
     void work()
     {
+        if (background)
+            lowerThreadPriority();
         for (;;) {
             if (stop.load())
                 break;
@@ -109,6 +129,11 @@ bool ThumbnailBatch::run(Sink sink, QThreadPool* pool)
     return !m_state->stop.load();
 }
 
+void ThumbnailBatch::setBackground(bool on)
+{
+    m_state->background = on;
+}
+
 bool ThumbnailBatch::stopped() const
 {
     return m_state->stop.load();
@@ -127,6 +152,7 @@ ThumbnailEngine::ThumbnailEngine(QObject* parent)
 {
     // Decoding is memory-bound enough that one worker per core is the sweet spot.
     m_pool->setMaxThreadCount(QThread::idealThreadCount());
+    // Its threads are niced for good (a thread cannot raise itself back), so they are its own.
 }
 
 ThumbnailEngine::~ThumbnailEngine()
@@ -142,6 +168,7 @@ int ThumbnailEngine::start(const QStringList& files, const ThumbOptions& options
     const int run = ++m_run;
     m_running = true;
     m_batch = std::make_unique<ThumbnailBatch>(files, options, cache);
+    m_batch->setBackground(true);
     QPointer<ThumbnailEngine> self(this);
     // Queued calls carry the results to this object's thread in the order they were made.
     m_batch->start(

@@ -30,6 +30,9 @@ public:
     void start(Sink sink, std::function<void(bool stopped)> done, QThreadPool* pool = nullptr);
     // Runs on the calling thread plus the pool's workers and returns when all are done.
     bool run(Sink sink, QThreadPool* pool = nullptr);
+    // Workers run at a lower priority than the threads of the process that are not workers,
+    // so that a window fed by the batch answers at once even with every core decoding.
+    void setBackground(bool on);
     // Workers finish the file in hand and take no more; nothing is delivered after this returns.
     void stop();
     bool stopped() const;
