@@ -86,7 +86,8 @@ TPrintImg1::TPrintImg1(core::TGlobals& g, QWidget* parent)
     Panel1->setFrameShape(QFrame::NoFrame);
     Panel1->setAutoFillBackground(true);
     Panel1->setGeometry(QRect(kPanelAt, kPanelSize));
-    Panel1->setStyleSheet("QFrame#Panel1 { background: white; border: none; }");
+    // The page stands out from a dialog background that may be white too.
+    Panel1->setStyleSheet("QFrame#Panel1 { background: white; border: 1px solid #808080; }");
     Image1 = new QLabel(Panel1);
     Image1->setObjectName("Image1");
     Image1->setScaledContents(true);
