@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace media {
@@ -21,6 +23,43 @@ namespace {
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kCounterRole = Qt::UserRole + 1;
 } // namespace
+
+// Paints a thumbnail item whole in the thumbnail colours: the styles only tint the icon and
+// the text of a selected item in icon mode.
+class ThumbDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    struct Colours
+    {
+        QColor item, text, selected, selectedText;
+    } colours;
+    bool bold = false;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QRect r = option.rect.adjusted(1, 1, -1, -1);
+        painter->save();
+        painter->fillRect(r, selected ? colours.selected : colours.item);
+        QFont font = option.font;
+        font.setBold(bold);
+        const QFontMetrics fm(font);
+        const QRect textRect(r.left() + 2, r.bottom() - fm.height(), r.width() - 4, fm.height());
+        const QRect iconRect(r.left() + 2, r.top() + 2, r.width() - 4, textRect.top() - r.top() - 3);
+        const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+        icon.paint(painter, iconRect, Qt::AlignCenter);
+        painter->setFont(font);
+        painter->setPen(selected ? colours.selectedText : colours.text);
+        painter->drawText(textRect, Qt::AlignCenter,
+                          fm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, textRect.width()));
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        return index.data(Qt::SizeHintRole).toSize();
+    }
+};
 
 TTabThumb1::TTabThumb1(core::TGlobals& g, uikit::Prompter& prompter, QWidget* parent)
     : QWidget(parent)
@@ -41,6 +80,8 @@ TTabThumb1::TTabThumb1(core::TGlobals& g, uikit::Prompter& prompter, QWidget* pa
     ImagList1->setSelectionMode(QAbstractItemView::SingleSelection);
     ImagList1->setTextElideMode(Qt::ElideMiddle);
     ImagList1->installEventFilter(this);
+    m_delegate = new ThumbDelegate(ImagList1);
+    ImagList1->setItemDelegate(m_delegate);
     layout->addWidget(ImagList1);
     EmptyLabel = new QLabel("No Images found.", ImagList1->viewport());
     EmptyLabel->setObjectName("EmptyLabel");
@@ -92,12 +133,12 @@ void TTabThumb1::InitColors()
     ImagList1->setIconSize(QSize(m_itemSize.width() - 4, qMax(8, m_itemSize.height() - textHeight - 4)));
     for (int i = 0; i < ImagList1->count(); ++i)
         ImagList1->item(i)->setSizeHint(m_itemSize);
-    ImagList1->setStyleSheet(QString("QListWidget { background: %1; show-decoration-selected: 1; }"
-                                     "QListWidget::item { background: %2; color: %3; font-weight: %6; }"
-                                     "QListWidget::item:selected { background: %4; color: %5; }")
-                                 .arg(css(m_g.PictureBackgroundColor), css(m_g.ThumbnailColor),
-                                      css(m_g.ThumbnailTextColor), css(m_g.ThumbnailSelectedColor),
-                                      css(m_g.ThumbnailSelectedTextColor), m_g.UseBoldText ? "bold" : "normal"));
+    ImagList1->setStyleSheet(QString("QListWidget { background: %1; }").arg(css(m_g.PictureBackgroundColor)));
+    m_delegate->colours = {core::resolveColor(m_g.ThumbnailColor, pal), core::resolveColor(m_g.ThumbnailTextColor, pal),
+                           core::resolveColor(m_g.ThumbnailSelectedColor, pal),
+                           core::resolveColor(m_g.ThumbnailSelectedTextColor, pal)};
+    m_delegate->bold = m_g.UseBoldText;
+    ImagList1->viewport()->update();
     EmptyLabel->setStyleSheet(QString("QLabel { color: %1; }").arg(css(m_g.ThumbnailColor)));
 }
 

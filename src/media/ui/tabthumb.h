@@ -20,6 +20,8 @@ class Prompter;
 
 namespace media {
 
+class ThumbDelegate;
+
 // The "Thumbnails" tab: small pictures of the files of the current folder that match the
 // current filter, made on worker threads and shown as they come. Selecting one makes it the
 // current file; a double click opens it.
@@ -80,6 +82,7 @@ private:
     imaging::thumbs::ThumbnailEngine m_engine;
     imaging::thumbs::ThumbnailCache m_cache;
     QSize m_itemSize;
+    ThumbDelegate* m_delegate = nullptr;
     QPointer<QAction> m_thumbButton;
     QIcon m_thumbIcon;
     int m_run = 0;
