@@ -6,6 +6,7 @@
 #include "pictures/ui/copyimage.h"
 #include "pictures/ui/pictureview.h"
 #include "uikit/prompter.h"
+#include "uikit/toolbuttons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,39 +93,31 @@ void TTabPicture1::buildToolBar()
     AdvToolBar1->setIconSize(QSize(18, 18));
     struct Button
     {
-        const char* name;
-        const char* caption;
-        const char* hint;
-        QStyle::StandardPixmap icon;
-        const char* comesWith;
+        uikit::ToolButtonSpec spec;
         bool separatorAfter;
     };
     const Button buttons[] = {
-        {"TStretchViewBtn", "Stretch", "Stretch Picture or return to Normal", QStyle::SP_TitleBarMaxButton, nullptr,
+        {{"TStretchViewBtn", "Stretch", "Stretch Picture or return to Normal", QStyle::SP_TitleBarMaxButton, nullptr},
          false},
-        {"TMagnifyBtn", "Magnify", "Magnify Picture", QStyle::SP_FileDialogContentsView, nullptr, true},
-        {"TResizeBtn", "Resize", "Resize Picture", QStyle::SP_TitleBarNormalButton, kEditing, false},
-        {"TBrightBtn", "Brightness", "Adjust Picture Brightness", QStyle::SP_DialogYesButton, kEditing, false},
-        {"TContrastBtn", "Contrast", "Adjust Picture Contrast", QStyle::SP_DialogNoButton, kEditing, true},
-        {"TRotateBtn", "Rotate", "Rotate Picture", QStyle::SP_BrowserReload, kEditing, false},
-        {"FlipBtn", "Flip", "Flip Picture", QStyle::SP_ArrowDown, kEditing, true},
-        {"InvertBtn", "Invert", "Invert Picture Colors", QStyle::SP_DialogResetButton, kEditing, false},
-        {"GammaBtn", "Gamma", "Gamma Correct Picture Color", QStyle::SP_DialogApplyButton, kEditing, false},
-        {"ReslBtn", "Resolution", "Increase or Decrease Picture Resolution", QStyle::SP_ComputerIcon, kEditing, false},
-        {"TRemoveRedEyeBtn", "Red Eye", "Remove Red-Eye", QStyle::SP_MessageBoxWarning, kEditing, true},
-        {"TEffects", "Effects", "Add Special Effects to Image", QStyle::SP_DesktopIcon, kEditing, true},
-        {"TDrawBtn", "Draw", "Switch to Draw Mode", QStyle::SP_FileDialogNewFolder, kDrawing, true},
-        {"TAddText", "Add Text", "Add Text to Picture", QStyle::SP_FileDialogDetailedView, kDrawing, false},
-        {"TAddShape1", "Add Shape", "Add Shapes to Picture", QStyle::SP_DirIcon, kDrawing, true},
-        {"TUndoBtn", "Undo Edit", "Undo Edit Change", QStyle::SP_ArrowBack, nullptr, false},
+        {{"TMagnifyBtn", "Magnify", "Magnify Picture", QStyle::SP_FileDialogContentsView, nullptr}, true},
+        {{"TResizeBtn", "Resize", "Resize Picture", QStyle::SP_TitleBarNormalButton, kEditing}, false},
+        {{"TBrightBtn", "Brightness", "Adjust Picture Brightness", QStyle::SP_DialogYesButton, kEditing}, false},
+        {{"TContrastBtn", "Contrast", "Adjust Picture Contrast", QStyle::SP_DialogNoButton, kEditing}, true},
+        {{"TRotateBtn", "Rotate", "Rotate Picture", QStyle::SP_BrowserReload, kEditing}, false},
+        {{"FlipBtn", "Flip", "Flip Picture", QStyle::SP_ArrowDown, kEditing}, true},
+        {{"InvertBtn", "Invert", "Invert Picture Colors", QStyle::SP_DialogResetButton, kEditing}, false},
+        {{"GammaBtn", "Gamma", "Gamma Correct Picture Color", QStyle::SP_DialogApplyButton, kEditing}, false},
+        {{"ReslBtn", "Resolution", "Increase or Decrease Picture Resolution", QStyle::SP_ComputerIcon, kEditing},
+         false},
+        {{"TRemoveRedEyeBtn", "Red Eye", "Remove Red-Eye", QStyle::SP_MessageBoxWarning, kEditing}, true},
+        {{"TEffects", "Effects", "Add Special Effects to Image", QStyle::SP_DesktopIcon, kEditing}, true},
+        {{"TDrawBtn", "Draw", "Switch to Draw Mode", QStyle::SP_FileDialogNewFolder, kDrawing}, true},
+        {{"TAddText", "Add Text", "Add Text to Picture", QStyle::SP_FileDialogDetailedView, kDrawing}, false},
+        {{"TAddShape1", "Add Shape", "Add Shapes to Picture", QStyle::SP_DirIcon, kDrawing}, true},
+        {{"TUndoBtn", "Undo Edit", "Undo Edit Change", QStyle::SP_ArrowBack, nullptr}, false},
     };
     for (const Button& b : buttons) {
-        QAction* a = AdvToolBar1->addAction(style()->standardIcon(b.icon), b.caption);
-        a->setObjectName(b.name);
-        a->setToolTip(b.comesWith ? QString(b.hint) + " - " + b.comesWith : QString(b.hint));
-        a->setEnabled(!b.comesWith);
-        if (QWidget* w = AdvToolBar1->widgetForAction(a))
-            w->setObjectName(b.name);
+        uikit::addToolButton(AdvToolBar1, b.spec);
         if (b.separatorAfter)
             AdvToolBar1->addSeparator();
     }

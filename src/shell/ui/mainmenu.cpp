@@ -2,6 +2,7 @@
 // disabled, their hint saying what they come with.
 #include "shell/ui/browserpane.h"
 #include "shell/ui/mainwindow.h"
+#include "uikit/toolbuttons.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -270,45 +271,38 @@ void TLumora1::CreateToolBar()
 
     struct Button
     {
-        const char* name;
-        const char* caption;
-        const char* hint;
-        QStyle::StandardPixmap icon;
-        const char* comesWith;
+        uikit::ToolButtonSpec spec;
         bool separatorBefore;
     };
     const Button buttons[] = {
-        {"TFindBtn", "Find", "Find Files", QStyle::SP_FileDialogContentsView, kFind, false},
-        {"TFindNextBtn", "Next", "Find Next Location of File Type being Searched", QStyle::SP_ArrowForward, kFind,
+        {{"TFindBtn", "Find", "Find Files", QStyle::SP_FileDialogContentsView, kFind}, false},
+        {{"TFindNextBtn", "Next", "Find Next Location of File Type being Searched", QStyle::SP_ArrowForward, kFind},
          false},
-        {"TOpenBtn", "Open", "Open Picture, Multiimedia or Text File", QStyle::SP_DialogOpenButton, nullptr, true},
-        {"TUpFolderBtn", "Up", "Move Up one Folder Level", QStyle::SP_FileDialogToParent, nullptr, false},
-        {"TLargeIconBtn", "Large", "Display Icons in Large Icon Format", QStyle::SP_FileDialogInfoView, nullptr, false},
-        {"TSmallIconBtn", "Small", "Display Icons in Small Icon Format", QStyle::SP_FileDialogListView, nullptr, false},
-        {"TListIconBtn", "List", "Display Icons in List Format", QStyle::SP_FileDialogListView, nullptr, false},
-        {"TDetaiIIconBtn", "Details", "Display Icons in Detail Format", QStyle::SP_FileDialogDetailedView, nullptr,
+        {{"TOpenBtn", "Open", "Open Picture, Multiimedia or Text File", QStyle::SP_DialogOpenButton, nullptr}, true},
+        {{"TUpFolderBtn", "Up", "Move Up one Folder Level", QStyle::SP_FileDialogToParent, nullptr}, false},
+        {{"TLargeIconBtn", "Large", "Display Icons in Large Icon Format", QStyle::SP_FileDialogInfoView, nullptr},
          false},
-        {"ThumbBtn", "Thumbs", "Display ThumbNails for current Folder", QStyle::SP_FileDialogContentsView, nullptr,
+        {{"TSmallIconBtn", "Small", "Display Icons in Small Icon Format", QStyle::SP_FileDialogListView, nullptr},
          false},
-        {"TBackBtn", "Back", "Go Back One Picture", QStyle::SP_MediaSeekBackward, nullptr, true},
-        {"TFwdBtn", "Forward", "Go to Next Picture", QStyle::SP_MediaSeekForward, nullptr, false},
-        {"TClrBtn", "Colors", "Set Program Colors and Options", QStyle::SP_DesktopIcon, nullptr, true},
-        {"TOptnBtn", "Options", "Set Program Colors and Options", QStyle::SP_ComputerIcon, nullptr, false},
-        {"THelpBtn", "Help", "Help with Lumora", QStyle::SP_DialogHelpButton, nullptr, false},
-        {"TSaveBtn", "Save", "Save Current File to Disk", QStyle::SP_DialogSaveButton, nullptr, true},
-        {"TPrintBtn", "Print", "Print Current Picture", QStyle::SP_FileIcon, kPrinting, false},
-        {"TEMailBtn", "E Mail", "Send and Receive EMail", QStyle::SP_DriveNetIcon, kMail, false},
-        {"TCloseBtn", "Close", "Close a Picture or File being Viewed", QStyle::SP_DialogCloseButton, nullptr, false},
+        {{"TListIconBtn", "List", "Display Icons in List Format", QStyle::SP_FileDialogListView, nullptr}, false},
+        {{"TDetaiIIconBtn", "Details", "Display Icons in Detail Format", QStyle::SP_FileDialogDetailedView, nullptr},
+         false},
+        {{"ThumbBtn", "Thumbs", "Display ThumbNails for current Folder", QStyle::SP_FileDialogContentsView, nullptr},
+         false},
+        {{"TBackBtn", "Back", "Go Back One Picture", QStyle::SP_MediaSeekBackward, nullptr}, true},
+        {{"TFwdBtn", "Forward", "Go to Next Picture", QStyle::SP_MediaSeekForward, nullptr}, false},
+        {{"TClrBtn", "Colors", "Set Program Colors and Options", QStyle::SP_DesktopIcon, nullptr}, true},
+        {{"TOptnBtn", "Options", "Set Program Colors and Options", QStyle::SP_ComputerIcon, nullptr}, false},
+        {{"THelpBtn", "Help", "Help with Lumora", QStyle::SP_DialogHelpButton, nullptr}, false},
+        {{"TSaveBtn", "Save", "Save Current File to Disk", QStyle::SP_DialogSaveButton, nullptr}, true},
+        {{"TPrintBtn", "Print", "Print Current Picture", QStyle::SP_FileIcon, kPrinting}, false},
+        {{"TEMailBtn", "E Mail", "Send and Receive EMail", QStyle::SP_DriveNetIcon, kMail}, false},
+        {{"TCloseBtn", "Close", "Close a Picture or File being Viewed", QStyle::SP_DialogCloseButton, nullptr}, false},
     };
     for (const Button& b : buttons) {
         if (b.separatorBefore)
             AdvToolBar1->addSeparator();
-        QAction* a = AdvToolBar1->addAction(style()->standardIcon(b.icon), b.caption);
-        a->setObjectName(b.name);
-        a->setToolTip(b.comesWith ? QString(b.hint) + " - " + b.comesWith : QString(b.hint));
-        a->setEnabled(!b.comesWith);
-        if (auto* w = AdvToolBar1->widgetForAction(a))
-            w->setObjectName(b.name);
+        uikit::addToolButton(AdvToolBar1, b.spec);
     }
     auto on = [this](const char* name, auto handler) {
         if (QAction* a = AdvToolBar1->findChild<QAction*>(name))
