@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace media {
@@ -229,7 +230,15 @@ void TTabThumb1::AddItem(const QImage& bitmap, const QString& path, int counter)
     item->setToolTip(path);
     item->setTextAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     ImagList1->addItem(item);
-    ImagList1->scrollToItem(item);
+    // Scrolling lays out the whole list; when thumbnails arrive in a burst, once is enough.
+    if (!m_scrollPending) {
+        m_scrollPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_scrollPending = false;
+            if (ImagList1->count() > 0)
+                ImagList1->scrollToItem(ImagList1->item(ImagList1->count() - 1));
+        });
+    }
     m_previousPath = path;
     m_previousCounter = counter;
 }

@@ -88,6 +88,7 @@ private:
     int m_run = 0;
     bool m_loading = false;
     bool m_userStopped = false;
+    bool m_scrollPending = false;
     QString m_previousPath;
     int m_previousCounter = 0;
 };
