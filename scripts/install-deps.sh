@@ -16,7 +16,7 @@ PACKAGES=(
   # zip archives
   libzip-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
   # headless runs and screenshots
   xvfb xauth fonts-dejavu-core
 )

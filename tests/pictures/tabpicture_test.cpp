@@ -10,6 +10,7 @@
 #include "support/tempprogramfolder.h"
 
 #include <QAction>
+#include <QDir>
 #include <QBuffer>
 #include <QClipboard>
 #include <QLabel>
@@ -120,6 +121,17 @@ TEST(PictureTab, EditsAndUndoStepBackToVersionOne)
     EXPECT_TRUE(QFileInfo::exists(p.g.TempFolder + "Beach@1.jpg"));
     EXPECT_EQ(p.tab->versions().UndoIndex(), 1);
     EXPECT_TRUE(p.g.PictureModified); // undo does not clear it
+}
+
+TEST(PictureTab, ClosingTheProgramLeavesNoVersionBehind)
+{
+    Program p;
+    p.w->OpenFile(p.picture("big.png", testsupport::noise(1500, 1000)));
+    for (int i = 0; i < 3; ++i)
+        flip(p.tab); // versions still being written when the close starts
+    const QString temp = p.g.TempFolder;
+    p.w->close();
+    EXPECT_TRUE(QDir(temp).entryList(QDir::Files).isEmpty());
 }
 
 TEST(PictureTab, ZoomKeysAndDoubleClickModes)

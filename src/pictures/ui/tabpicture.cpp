@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -200,6 +201,14 @@ void TTabPicture1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     InitColors();
+}
+
+void TTabPicture1::closeEvent(QCloseEvent* event)
+{
+    // The program empties the temporary folder right after the tabs close: no version may
+    // still be on its way there.
+    m_versions->waitForWrites();
+    QWidget::closeEvent(event);
 }
 
 void TTabPicture1::InitColors()

@@ -136,6 +136,7 @@ public:
     core::TGlobals& globals() { return m_g; }
     FolderLists& folderLists() { return m_folderLists; }
     QuickFolderList& quickFolders() { return m_quickFolders; }
+    QPrinter* printer() const { return m_printer.get(); } // set up by "Printer Setup"; null before
     QAction* action(const QString& objectName) const;
     QToolButton* toolButton(const QString& objectName) const;
 
