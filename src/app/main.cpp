@@ -1,9 +1,7 @@
 // Composition root: the process state, the application object, the splash window, the main
 // window with its dialogs, and the message loop.
+#include "app/composition.h"
 #include "core/globals.h"
-#include "media/ui/printimg.h"
-#include "media/ui/tabthumb.h"
-#include "pictures/ui/tabpicture.h"
 #include "shell/model/commandline.h"
 #include "shell/ui/loadform.h"
 #include "shell/ui/mainwindow.h"
@@ -59,38 +57,7 @@ int main(int argc, char** argv)
 
     uikit::DialogPrompter prompter;
     shell::TLumora1 mainWindow(*globals, commandLine, prompter);
-    // The tab forms that are built take their places; the rest stay plain pages.
-    shell::registerTabForm(shell::TabPicture, [&](QWidget* parent) -> QWidget* {
-        return new pictures::TTabPicture1(*globals, mainWindow, prompter, parent);
-    });
-    media::TTabThumb1* thumbTab = nullptr;
-    shell::registerTabForm(shell::TabThumbnails, [&](QWidget* parent) -> QWidget* {
-        thumbTab = new media::TTabThumb1(*globals, prompter, parent);
-        thumbTab->setHost({[&] { return mainWindow.FilterPattern; }, [&](const QString& p) { mainWindow.OpenFile(p); },
-                           [&](bool loading) {
-                               mainWindow.ThumbnailsLoading = loading;
-                               if (loading)
-                                   mainWindow.ThumbnailsStopRequest = false;
-                           }});
-        return thumbTab;
-    });
-    mainWindow.hooks().fillThumbnails = [&](const QString& folder) {
-        if (thumbTab)
-            thumbTab->LoadThumbnails(folder);
-    };
-    mainWindow.hooks().stopThumbnails = [&] {
-        if (thumbTab)
-            thumbTab->stopBrowsing();
-    };
-    auto* printImg = new media::TPrintImg1(*globals, &mainWindow);
-    printImg->printerSource = [&] { return mainWindow.printer(); };
-    printImg->showHelp = [&](const QString& page) { mainWindow.ShowHelpTopic(page); };
-    printImg->choosePdfFile = [&] {
-        const auto choice = prompter.saveFileName(printImg, "Print to a PDF File", QDir::homePath() + "/Picture.pdf",
-                                                  {"PDF Files (*.pdf)"}, 0);
-        return choice ? choice->path : QString();
-    };
-    printImg->attachCommands(&mainWindow);
+    app::compose(mainWindow, *globals, prompter);
     mainWindow.setSplash(splash);
     if (!commandLine.screenshotPath.isEmpty())
         QObject::connect(&mainWindow, &shell::TLumora1::startUpFinished, &mainWindow,

@@ -1,3 +1,4 @@
+#include "app/composition.h"
 #include "imaging/codecs/codecs.h"
 #include "imaging/thumbs/thumbcache.h"
 #include "media/ui/tabthumb.h"
@@ -23,7 +24,7 @@ using testsupport::TempProgramFolder;
 
 namespace {
 
-// The main window with the real thumbnails tab, wired as the program wires it.
+// The program's main window with its real tabs, wired as the program wires them.
 struct Program
 {
     TempProgramFolder folder;
@@ -38,27 +39,10 @@ struct Program
         shell::CommandLine cl;
         cl.programFolder = folder.path();
         w = std::make_unique<shell::TLumora1>(g, cl, prompter);
-        shell::registerTabForm(shell::TabThumbnails, [this](QWidget* parent) -> QWidget* {
-            tab = new TTabThumb1(g, prompter, parent);
-            tab->setHost({[this] { return w->FilterPattern; }, [this](const QString& p) { w->OpenFile(p); },
-                          [this](bool on) {
-                              w->ThumbnailsLoading = on;
-                              if (on)
-                                  w->ThumbnailsStopRequest = false;
-                          }});
-            return tab;
-        });
-        w->hooks().fillThumbnails = [this](const QString& f) {
-            if (tab)
-                tab->LoadThumbnails(f);
-        };
-        w->hooks().stopThumbnails = [this] {
-            if (tab)
-                tab->stopBrowsing();
-        };
+        app::compose(*w, g, prompter);
         w->resize(1000, 700);
         w->show();
-        shell::registerTabForm(shell::TabThumbnails, nullptr);
+        tab = qobject_cast<TTabThumb1*>(w->tabForm(shell::TabThumbnails));
         // Let a browse started by the start-up end before the test starts its own.
         EXPECT_TRUE(testsupport::waitUntil([&] { return tab && !tab->loading(); }));
         prompter.notices.clear();
@@ -243,8 +227,8 @@ TEST(ThumbnailsTab, DoubleClickOpensThroughTheMainWindowAndVideosGoToTheMediaTab
     EXPECT_TRUE(p.w->recorder().calls.contains("openVideo " + p.files.filePath("clip.avi")))
         << p.w->recorder().calls.join("\n").toStdString();
     doubleClick("photo.png");
-    EXPECT_TRUE(p.w->recorder().calls.contains("OpenPicture " + picture))
-        << p.w->recorder().calls.join("\n").toStdString();
+    EXPECT_EQ(p.w->activeTab(), shell::TabPicture);
+    EXPECT_EQ(p.g.PictureFileName, picture); // the picture tab opened it
 }
 
 TEST(ThumbnailsTab, ActivatingTheTabReloadsWhileTheFolderChanged)

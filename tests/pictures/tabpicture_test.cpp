@@ -1,3 +1,4 @@
+#include "app/composition.h"
 #include "imaging/codecs/codecs.h"
 #include "imaging/ops/geometry.h"
 #include "pictures/ui/copyimage.h"
@@ -10,9 +11,9 @@
 #include "support/tempprogramfolder.h"
 
 #include <QAction>
-#include <QDir>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
@@ -26,7 +27,7 @@ using testsupport::TempProgramFolder;
 
 namespace {
 
-// The main window with the real picture tab, on a temporary program folder.
+// The program's main window with its real tabs, on a temporary program folder.
 struct Program
 {
     TempProgramFolder folder;
@@ -41,13 +42,10 @@ struct Program
         shell::CommandLine cl;
         cl.programFolder = folder.path();
         w = std::make_unique<shell::TLumora1>(g, cl, prompter);
-        shell::registerTabForm(shell::TabPicture, [this](QWidget* parent) -> QWidget* {
-            return new TTabPicture1(g, *w, prompter, parent);
-        });
+        app::compose(*w, g, prompter);
         w->resize(1000, 700);
         w->show();
         tab = qobject_cast<TTabPicture1*>(w->tabForm(shell::TabPicture));
-        shell::registerTabForm(shell::TabPicture, nullptr);
     }
     QString picture(const QString& name, const QImage& image)
     {

@@ -54,7 +54,8 @@ TLumora1::TLumora1(core::TGlobals& g, const CommandLine& commandLine, uikit::Pro
     PageControl1->setTabsMovable(false);
     PageControl1->setDocumentMode(true);
     connect(PageControl1, &QMdiArea::subWindowActivated, this, [this] {
-        if (m_started && !m_closed)
+        // Tabs switching while they are being created at start-up are no user's change.
+        if (m_tabsReady && !m_closed)
             AdvOfficePager1Change();
     });
 
@@ -211,6 +212,8 @@ void TLumora1::FormShow()
     InitVariables();
     CreateTabForms();
     selectTab(TabPicture);
+    m_tabsReady = true;
+    AdvOfficePager1Change(); // the menus of the first tab
 
     m_settings.StartFile = resolveStartFile(m_settings.StartFile, CommandLineFile, m_g.ProgramFolder);
     AdvToolBar1->setFixedHeight(32 + 8);
@@ -256,7 +259,7 @@ void TLumora1::CreateTabForms()
                                                     QStyle::SP_FileIcon,
                                                     QStyle::SP_DriveNetIcon};
     for (int i = 0; i < TabCount; ++i) {
-        QWidget* form = createTabForm(i, nullptr);
+        QWidget* form = createTabForm(i, m_tabFactories[size_t(i)], nullptr);
         auto* sub = PageControl1->addSubWindow(form);
         sub->setObjectName(QString("Tab%1").arg(i));
         sub->setWindowTitle(tabFormSpec(i).caption);
@@ -276,6 +279,12 @@ void TLumora1::CreateTabForms()
         if (auto* provider = dynamic_cast<core::CommandProvider*>(form))
             provider->attachCommands(this);
     }
+}
+
+void TLumora1::setTabFormFactory(int index, TabFormFactory factory)
+{
+    if (index >= 0 && index < TabCount)
+        m_tabFactories[size_t(index)] = std::move(factory);
 }
 
 QWidget* TLumora1::tabForm(int index) const

@@ -3,11 +3,11 @@
 #include "core/filekinds.h"
 #include "core/globals.h"
 #include "core/settingsfiles.h"
+#include "core/tabports.h"
 #include "shell/model/autoadd.h"
 #include "shell/model/commandline.h"
 #include "shell/model/folderlists.h"
 #include "shell/ui/tabforms.h"
-#include "core/tabports.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -88,6 +88,8 @@ public:
 
     // --- Tabs by their fixed index
     QWidget* tabForm(int index) const;
+    // The form for a tab, made when the tabs are created at start-up.
+    void setTabFormFactory(int index, TabFormFactory factory);
     void selectTab(int index);
     int activeTab() const override;
     void AdvOfficePager1Change();
@@ -215,10 +217,12 @@ private:
     core::DocumentTabPort* m_documentPort = nullptr;
     std::unique_ptr<QPrinter> m_printer;
     QWidget* m_splash = nullptr;
+    std::array<TabFormFactory, TabCount> m_tabFactories{};
     std::array<QMdiSubWindow*, TabCount> m_tabs{};
     std::array<QLabel*, 5> m_panels{};
     QMap<QString, QList<QAction*>> m_tabMenuGroups; // "picture", "media", "document"
     bool m_started = false;
+    bool m_tabsReady = false;
     bool m_closed = false;
 };
 

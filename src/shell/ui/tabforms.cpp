@@ -1,16 +1,6 @@
 #include "shell/ui/tabforms.h"
 
-#include <array>
-
 namespace shell {
-
-namespace {
-std::array<TabFormFactory, TabCount>& factories()
-{
-    static std::array<TabFormFactory, TabCount> all;
-    return all;
-}
-} // namespace
 
 const TabFormSpec& tabFormSpec(int index)
 {
@@ -23,16 +13,9 @@ const TabFormSpec& tabFormSpec(int index)
     return specs[qBound(0, index, TabCount - 1)];
 }
 
-void registerTabForm(int index, TabFormFactory factory)
+QWidget* createTabForm(int index, const TabFormFactory& factory, QWidget* parent)
 {
-    if (index >= 0 && index < TabCount)
-        factories()[index] = std::move(factory);
-}
-
-QWidget* createTabForm(int index, QWidget* parent)
-{
-    const auto& f = factories()[index];
-    QWidget* form = f ? f(parent) : new QWidget(parent);
+    QWidget* form = factory ? factory(parent) : new QWidget(parent);
     form->setObjectName(tabFormSpec(index).objectName);
     form->setWindowTitle(tabFormSpec(index).caption);
     return form;

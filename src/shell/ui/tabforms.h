@@ -26,10 +26,9 @@ struct TabFormSpec
 
 const TabFormSpec& tabFormSpec(int index);
 
-// Makes the form for one tab. An area registers its factory here when its form exists; a tab
-// without one gets a plain form carrying its name and caption.
+// Makes the form for one tab. An area's form comes from its factory once the form exists; a
+// tab without one gets a plain form. Either way it carries the tab's name and caption.
 using TabFormFactory = std::function<QWidget*(QWidget* parent)>;
-void registerTabForm(int index, TabFormFactory factory);
-QWidget* createTabForm(int index, QWidget* parent);
+QWidget* createTabForm(int index, const TabFormFactory& factory, QWidget* parent);
 
 } // namespace shell

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace core {
+struct TGlobals;
+}
+namespace uikit {
+class Prompter;
+}
+namespace shell {
+class TLumora1;
+}
+
+namespace app {
+
+// Puts the built areas into the main window as the program runs them: the tab forms that
+// exist take their places (the rest stay plain pages) and the windows around them are
+// wired. Call once, before the main window is first shown. Tests call it too, so they run
+// the program's own wiring.
+void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& prompter);
+
+} // namespace app
