@@ -2,7 +2,7 @@
 #include "imaging/codecs/codecs.h"
 #include "imaging/thumbs/thumbcache.h"
 #include "media/ui/tabthumb.h"
-#include "shell/scriptedprompter.h"
+#include "shell/runningprogram.h"
 #include "shell/ui/mainwindow.h"
 #include "support/imagebuilders.h"
 #include "support/signalwait.h"
@@ -25,34 +25,17 @@ using testsupport::TempProgramFolder;
 namespace {
 
 // The program's main window with its real tabs, wired as the program wires them.
-struct Program
+struct Program : RunningProgram
 {
-    TempProgramFolder folder;
-    TempProgramFolder files;
-    core::TGlobals g;
-    ScriptedPrompter prompter;
-    std::unique_ptr<shell::TLumora1> w;
     TTabThumb1* tab = nullptr;
 
     Program()
+        : RunningProgram({{}, 37, {}, [](RunningProgram& p) { app::compose(*p.w, p.g, p.prompter); }})
     {
-        shell::CommandLine cl;
-        cl.programFolder = folder.path();
-        w = std::make_unique<shell::TLumora1>(g, cl, prompter);
-        app::compose(*w, g, prompter);
-        w->resize(1000, 700);
-        w->show();
         tab = qobject_cast<TTabThumb1*>(w->tabForm(shell::TabThumbnails));
-        // Let a browse started by the start-up end before the test starts its own.
+        // Nothing may be browsing when a test starts its own.
         EXPECT_TRUE(testsupport::waitUntil([&] { return tab && !tab->loading(); }));
         prompter.notices.clear();
-    }
-    QString picture(const QString& name, const QImage& image)
-    {
-        const QString path = files.filePath(name);
-        QString error;
-        EXPECT_TRUE(imaging::saveImage(image, path, {}, &error)) << error.toStdString();
-        return path;
     }
     // Browses `folder` with `pattern` through the thumbnail button and waits for the end.
     void browse(const QString& pattern, const QString& f = {})

@@ -4,7 +4,7 @@
 #include "pictures/ui/copyimage.h"
 #include "pictures/ui/pictureview.h"
 #include "pictures/ui/tabpicture.h"
-#include "shell/scriptedprompter.h"
+#include "shell/runningprogram.h"
 #include "shell/ui/mainwindow.h"
 #include "support/imagebuilders.h"
 #include "support/signalwait.h"
@@ -28,31 +28,14 @@ using testsupport::TempProgramFolder;
 namespace {
 
 // The program's main window with its real tabs, on a temporary program folder.
-struct Program
+struct Program : RunningProgram
 {
-    TempProgramFolder folder;
-    TempProgramFolder files;
-    core::TGlobals g;
-    ScriptedPrompter prompter;
-    std::unique_ptr<shell::TLumora1> w;
     TTabPicture1* tab = nullptr;
 
     Program()
+        : RunningProgram({{}, 37, {}, [](RunningProgram& p) { app::compose(*p.w, p.g, p.prompter); }})
     {
-        shell::CommandLine cl;
-        cl.programFolder = folder.path();
-        w = std::make_unique<shell::TLumora1>(g, cl, prompter);
-        app::compose(*w, g, prompter);
-        w->resize(1000, 700);
-        w->show();
         tab = qobject_cast<TTabPicture1*>(w->tabForm(shell::TabPicture));
-    }
-    QString picture(const QString& name, const QImage& image)
-    {
-        const QString path = files.filePath(name);
-        QString error;
-        EXPECT_TRUE(imaging::saveImage(image, path, {}, &error)) << error.toStdString();
-        return path;
     }
     QImage version(int n)
     {

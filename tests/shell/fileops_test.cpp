@@ -1,6 +1,7 @@
 // The File menu's operations and finding files, driven through the real main window
 // offscreen on real folders, files and zip archives.
 #include "platform/libzip/libziparchive.h"
+#include "runningprogram.h"
 #include "scriptedprompter.h"
 #include "shell/ui/browserpane.h"
 #include "shell/ui/fileoperations.h"
@@ -33,23 +34,14 @@ using testsupport::TempProgramFolder;
 
 namespace {
 
-// A started main window on a temporary program folder, its file list showing `startFolder`.
-struct Window
+// A started main window, its file list showing `startFolder`.
+struct Window : RunningProgram
 {
-    TempProgramFolder program;
-    core::TGlobals g;
-    ScriptedPrompter prompter;
-    std::unique_ptr<TLumora1> w;
     FileOperations* ops = nullptr;
 
     explicit Window(const QString& startFolder)
+        : RunningProgram({startFolder, 37, {}, {}})
     {
-        program.writeFile("Options.INI", (startFolder + "\r\n\r\n85\r\n8\r\n561\r\n711\r\n37\r\n").toUtf8());
-        CommandLine cl;
-        cl.programFolder = program.path();
-        w = std::make_unique<TLumora1>(g, cl, prompter);
-        w->show();
-        w->FirstActivation = false;
         ops = w->findChild<FileOperations*>("FileOperations1");
     }
     QAction* toolbarAction(const char* name) const { return w->AdvToolBar1->findChild<QAction*>(name); }

@@ -1,3 +1,4 @@
+#include "runningprogram.h"
 #include "scriptedprompter.h"
 #include "shell/ui/browserpane.h"
 #include "shell/ui/mainwindow.h"
@@ -21,28 +22,12 @@ using testsupport::TempProgramFolder;
 
 namespace {
 
-// A started main window on a temporary program folder whose options point at `folder`.
-struct Window
+// A started main window whose options point at `folder`.
+struct Window : RunningProgram
 {
-    TempProgramFolder program;
-    core::TGlobals g;
-    ScriptedPrompter prompter;
-    std::unique_ptr<TLumora1> w;
-
     explicit Window(const QString& startFolder = QString(), int filterRow = 37, const QByteArray& folderList = {})
-    {
-        const QString folder = startFolder.isEmpty() ? program.path() : startFolder;
-        program.writeFile(
-            "Options.INI",
-            (folder + "\r\n\r\n85\r\n8\r\n561\r\n711\r\n" + QString::number(filterRow) + "\r\n").toUtf8());
-        if (!folderList.isEmpty())
-            program.writeFile("FldrList.Ini", folderList);
-        CommandLine cl;
-        cl.programFolder = program.path();
-        w = std::make_unique<TLumora1>(g, cl, prompter);
-        w->show();
-        w->FirstActivation = false;
-    }
+        : RunningProgram({startFolder, filterRow, folderList, {}})
+    {}
     QStringList calls() const { return w->recorder().calls; }
     void clearCalls() { w->recorder().calls.clear(); }
 };
