@@ -33,19 +33,9 @@ RUNS="${BENCH_RUNS:-5}"
 HERE=$(cd "$(dirname "$0")" && pwd)
 
 # --- peers, installed once ---
-PEERS=(imagemagick graphicsmagick libvips-tools python3-opencv hyperfine)
-missing=()
-for p in "${PEERS[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  echo "Installing benchmark peers: ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q >&2
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
-fi
+# shellcheck source=peers.sh
+source "$HERE/peers.sh"
+install_peers imagemagick graphicsmagick libvips-tools python3-opencv hyperfine
 
 # --- the picture ---
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/lumora-bench-XXXXXX")

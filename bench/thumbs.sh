@@ -23,14 +23,9 @@ RUNS="${BENCH_RUNS:-3}"
 SIZE=128
 HERE=$(cd "$(dirname "$0")" && pwd)
 
-if ! command -v vipsthumbnail >/dev/null; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  echo "Installing benchmark peer: libvips-tools" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q >&2
-  $SUDO apt-get install -y -q --no-install-recommends libvips-tools >&2
-fi
+# shellcheck source=peers.sh
+source "$HERE/peers.sh"
+install_peers libvips-tools
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/lumora-thumbs-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
