@@ -89,6 +89,16 @@ void checkRange(int v, int lo, int hi, const char* what)
         throw BadParameter(std::string(what) + " out of range " + std::to_string(lo) + ".." + std::to_string(hi));
 }
 
+// gamma in hundredths: out = 255 (in / 255)^(100 / gamma).
+Table gammaTable(int gamma)
+{
+    Table t;
+    const double e = 100.0 / gamma;
+    for (int v = 0; v < 256; ++v)
+        t[size_t(v)] = clampByte(int(std::lround(255.0 * std::pow(v / 255.0, e))));
+    return t;
+}
+
 } // namespace
 
 QImage intensity(const QImage& image, const IntensityParams& params, const Context& ctx)
@@ -139,11 +149,21 @@ QImage hue(const QImage& image, const HueParams& params, const Context& ctx)
 QImage gammaCorrect(const QImage& image, const GammaParams& params, const Context& ctx)
 {
     checkRange(params.gamma, 1, 1000, "gamma");
-    Table t;
-    const double e = 100.0 / params.gamma;
-    for (int v = 0; v < 256; ++v)
-        t[size_t(v)] = clampByte(int(std::lround(255.0 * std::pow(v / 255.0, e))));
-    return mapAll(image, t, ctx);
+    return mapAll(image, gammaTable(params.gamma), ctx);
+}
+
+QImage gammaCorrectChannels(const QImage& image, int red, int green, int blue, const Context& ctx)
+{
+    checkRange(red, 1, 1000, "red gamma");
+    checkRange(green, 1, 1000, "green gamma");
+    checkRange(blue, 1, 1000, "blue gamma");
+    const Table r = gammaTable(red), g = gammaTable(green), b = gammaTable(blue);
+    // An 8-bit grey picture has one channel; unequal tables would give it colour it cannot hold.
+    const bool equal = red == green && green == blue;
+    const QImage src = !equal && !isPaletted(image) && toWorkFormat(image).format() == QImage::Format_Grayscale8
+                           ? image.convertToFormat(QImage::Format_RGB32)
+                           : image;
+    return mapChannels(src, r.data(), g.data(), b.data(), ctx);
 }
 
 QImage intensityDetect(const QImage& image, const IntensityDetectParams& params, const Context& ctx)

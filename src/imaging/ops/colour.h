@@ -54,6 +54,10 @@ struct GammaParams
 };
 QImage gammaCorrect(const QImage& image, const GammaParams& params, const Context& ctx = {});
 
+// Gamma per channel, each in hundredths like GammaParams (1..1000; 100/100/100 changes
+// nothing). A grey picture given unequal values comes back in colour.
+QImage gammaCorrectChannels(const QImage& image, int red, int green, int blue, const Context& ctx = {});
+
 // Two-colour threshold: pixels whose measured value lies in low..high (0..255, inclusive)
 // become `inColour`, the others `outColour`. channel 0 measures intensity (luma), 1 red,
 // 2 green, 3 blue. The dialog starts at 128, 255, black, white, 0.

@@ -42,6 +42,7 @@ TEST_P(ColourFormats, NeutralSettingsChangeNothing)
     const QImage in = picture();
     const std::pair<const char*, std::function<QImage(const QImage&)>> neutral[] = {
         {"gamma 1.0", [](const QImage& i) { return gammaCorrect(i, {100}); }},
+        {"channel gammas 1.0", [](const QImage& i) { return gammaCorrectChannels(i, 100, 100, 100); }},
         {"brightness 0", [](const QImage& i) { return intensity(i, {0}); }},
         {"contrast 0", [](const QImage& i) { return contrast(i, {0}); }},
         {"saturation 0", [](const QImage& i) { return saturation(i, {0}); }},
@@ -186,6 +187,38 @@ TEST(ColourAdjustments, MoveValuesTheDocumentedWay)
     EXPECT_GT(qGreen(turned), qBlue(turned));
     EXPECT_THROW(hue(red, {361}), BadParameter);
     EXPECT_THROW(gammaCorrect(red, {0}), BadParameter);
+}
+
+TEST_P(ColourFormats, ChannelGammasActOnEachChannelAlone)
+{
+    const QImage in = picture();
+    // Equal values are the single gamma.
+    for (int g : {40, 150, 300})
+        EXPECT_TRUE(samePixels(gammaCorrectChannels(in, g, g, g), gammaCorrect(in, {g}))) << g;
+    // One channel changed: that channel follows the single gamma of its value, the others stay.
+    const QImage redOnly = gammaCorrectChannels(in, 250, 100, 100);
+    const QImage allAt250 = gammaCorrect(in, {250});
+    EXPECT_EQ(redOnly.size(), in.size());
+    for (int y = 0; y < in.height(); ++y)
+        for (int x = 0; x < in.width(); ++x) {
+            const QRgb got = redOnly.pixel(x, y), was = in.pixel(x, y);
+            ASSERT_EQ(qRed(got), qRed(allAt250.pixel(x, y))) << x << "," << y;
+            ASSERT_EQ(qGreen(got), qGreen(was)) << x << "," << y;
+            ASSERT_EQ(qBlue(got), qBlue(was)) << x << "," << y;
+            ASSERT_EQ(qAlpha(got), qAlpha(was)) << x << "," << y;
+        }
+}
+
+TEST(ChannelGamma, GreyPictureTakesColourAndRangesAreChecked)
+{
+    const QImage grey = testsupport::solid(3, 2, qRgb(100, 100, 100), QImage::Format_Grayscale8);
+    const QRgb c = gammaCorrectChannels(grey, 200, 100, 50).pixel(1, 1);
+    EXPECT_GT(qRed(c), 100); // lightened
+    EXPECT_EQ(qGreen(c), 100);
+    EXPECT_LT(qBlue(c), 100); // darkened
+    const std::tuple<int, int, int> bad[] = {{0, 100, 100}, {100, 1001, 100}, {100, 100, -5}};
+    for (const auto& [r, g, b] : bad)
+        EXPECT_THROW(gammaCorrectChannels(grey, r, g, b), BadParameter) << r << " " << g << " " << b;
 }
 
 TEST(IntensityDetect, SplitsByChannelIntoTwoColours)

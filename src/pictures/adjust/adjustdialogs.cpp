@@ -1,0 +1,435 @@
+#include "pictures/adjust/adjustdialogs.h"
+
+#include "imaging/ops/geometry.h"
+#include "pictures/adjust/adjustdialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace pictures {
+
+namespace ops = imaging::ops;
+
+namespace {
+
+// An operation on a picture with the values chosen; the same function makes the preview (on
+// the reduced copy, cancellable) and the change at full resolution.
+using Operation = PreviewRunner::Job;
+
+// What a dialog's controls give back: the operation for the values they hold now, and the
+// step that stores those values in the component when the user confirms.
+struct Choice
+{
+    std::function<Operation()> operation;
+    std::function<void()> store;
+};
+using Build = std::function<Choice(AdjustDialog&)>;
+
+// What every showing needs from its component.
+struct Frame
+{
+    core::TGlobals& g;
+    QWidget* owner;
+    const AttachedPicture& picture;
+    const std::function<void(const QString&)>& showHelp;
+};
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QImage attached(const AttachedPicture& picture)
+{
+    return picture.get ? picture.get() : QImage();
+}
+
+// Runs the dialog that `build` fills. On OK the values are stored and the operation for them
+// is returned; the dialog (and its preview worker) is gone by then, so a full-resolution
+// change does not compete with a preview.
+int runDialog(const Frame& f, const QString& name, const QString& caption, const Build& build, Operation& chosen)
+{
+    const QImage picture = attached(f.picture);
+    if (picture.isNull())
+        return kDlgNotCreated;
+    AdjustDialog dlg(f.g, name, caption, picture, f.owner);
+    dlg.showHelp = f.showHelp;
+    const Choice choice = build(dlg);
+    dlg.setPreviewJob(choice.operation);
+    if (dlg.exec() != QDialog::Accepted)
+        return kDlgCancel;
+    choice.store();
+    chosen = choice.operation();
+    return kDlgOk;
+}
+
+// With kDlgApplyItself the dialog changes the attached picture itself.
+void applyItself(const AttachedPicture& picture, int options, const Operation& operation)
+{
+    if (!(options & kDlgApplyItself) || !picture.get || !picture.set || !operation)
+        return;
+    const QImage full = picture.get();
+    if (full.isNull())
+        return;
+    WaitCursor wait;
+    picture.set(operation(full, ops::Context{}));
+}
+
+int showAndApply(const Frame& f, int options, int& lastResult, const QString& name, const QString& caption,
+                 const Build& build)
+{
+    Operation chosen;
+    lastResult = runDialog(f, name, caption, build, chosen);
+    if (lastResult == kDlgOk)
+        applyItself(f.picture, options, chosen);
+    return lastResult;
+}
+
+using ValueOperation = std::function<QImage(const QImage&, int, const ops::Context&)>;
+
+// One value on a slider: brightness, contrast, hue, saturation.
+Build singleValue(const QString& label, int min, int max, int& value, const QString& hint, ValueOperation op)
+{
+    return [=, &value](AdjustDialog& dlg) {
+        QSpinBox* spin = dlg.addValue(label, "ValueSlider", "ValueSpin", min, max, std::clamp(value, min, max), hint);
+        return Choice{[spin, op] {
+                          return Operation([op, v = spin->value()](const QImage& image, const ops::Context& ctx) {
+                              return op(image, v, ctx);
+                          });
+                      },
+                      [spin, &value] { value = spin->value(); }};
+    };
+}
+
+std::function<std::optional<QColor>(QColor)> systemColourDialog(QPointer<QWidget> owner)
+{
+    return [owner](QColor initial) -> std::optional<QColor> {
+        const QColor chosen = QColorDialog::getColor(initial, owner.data());
+        if (!chosen.isValid())
+            return std::nullopt;
+        return chosen;
+    };
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Colour dialogs
+
+ColorDialogs::ColorDialogs(core::TGlobals& g, QWidget* owner)
+    : QObject(owner)
+    , pickColor(systemColourDialog(owner))
+    , m_g(g)
+    , m_owner(owner)
+{}
+
+void ColorDialogs::SetImage(AttachedPicture picture)
+{
+    m_picture = std::move(picture);
+}
+
+int ColorDialogs::ShowBrightnessDlg()
+{
+    return showAndApply(
+        {m_g, m_owner, m_picture, showHelp}, Options, LastResult, "BrightnessDlg", tr("Brightness"),
+        singleValue(tr("Brightness:"), -1000, 1000, Change, tr("Darker to the left, lighter to the right"),
+                    [](const QImage& i, int v, const ops::Context& c) { return ops::intensity(i, {v}, c); }));
+}
+
+int ColorDialogs::ShowContrastDlg()
+{
+    return showAndApply(
+        {m_g, m_owner, m_picture, showHelp}, Options, LastResult, "ContrastDlg", tr("Contrast"),
+        singleValue(tr("Contrast:"), -1000, 1000, Change, tr("Flatter to the left, more contrast to the right"),
+                    [](const QImage& i, int v, const ops::Context& c) { return ops::contrast(i, {v}, c); }));
+}
+
+int ColorDialogs::ShowHueDlg()
+{
+    return showAndApply({m_g, m_owner, m_picture, showHelp}, Options, LastResult, "HueDlg", tr("Hue"),
+                        singleValue(tr("Hue angle (degrees):"), -360, 360, Angle,
+                                    tr("Turns every colour around the colour wheel by this many degrees"),
+                                    [](const QImage& i, int v, const ops::Context& c) { return ops::hue(i, {v}, c); }));
+}
+
+int ColorDialogs::ShowSaturationDlg()
+{
+    return showAndApply(
+        {m_g, m_owner, m_picture, showHelp}, Options, LastResult, "SaturationDlg", tr("Saturation"),
+        singleValue(tr("Saturation:"), -1000, 1000, Change, tr("Greyer to the left, more colourful to the right"),
+                    [](const QImage& i, int v, const ops::Context& c) { return ops::saturation(i, {v}, c); }));
+}
+
+int ColorDialogs::ShowGammaAdjustmentDlg()
+{
+    const Build build = [this](AdjustDialog& dlg) {
+        const QString hint = tr("Above 100 lightens the mid-tones of the channel, below 100 darkens them");
+        QSpinBox* red = dlg.addValue(tr("Red:"), "RedSlider", "RedSpin", 1, 1000, std::clamp(GammaRed, 1, 1000), hint);
+        QSpinBox* green =
+            dlg.addValue(tr("Green:"), "GreenSlider", "GreenSpin", 1, 1000, std::clamp(GammaGreen, 1, 1000), hint);
+        QSpinBox* blue =
+            dlg.addValue(tr("Blue:"), "BlueSlider", "BlueSpin", 1, 1000, std::clamp(GammaBlue, 1, 1000), hint);
+        auto* link = new QCheckBox(tr("Change the three channels together"));
+        link->setObjectName("LinkCheck");
+        link->setToolTip(tr("Moving one channel moves the other two to the same value"));
+        dlg.addRow({}, link);
+        dlg.addNote(tr("Gamma in hundredths: 100 leaves a channel as it is."));
+        // A linked change sets the other two spins, whose own change must not echo back.
+        auto syncing = std::make_shared<bool>(false);
+        const QList<QSpinBox*> spins{red, green, blue};
+        for (QSpinBox* spin : spins)
+            QObject::connect(spin, &QSpinBox::valueChanged, &dlg, [spins, spin, link, syncing](int v) {
+                if (!link->isChecked() || *syncing)
+                    return;
+                *syncing = true;
+                for (QSpinBox* other : spins)
+                    if (other != spin)
+                        other->setValue(v);
+                *syncing = false;
+            });
+        QObject::connect(link, &QCheckBox::toggled, &dlg, [red, green, blue](bool on) {
+            if (on) {
+                green->setValue(red->value());
+                blue->setValue(red->value());
+            }
+        });
+        return Choice{[red, green, blue] {
+                          return Operation([r = red->value(), g = green->value(),
+                                            b = blue->value()](const QImage& image, const ops::Context& ctx) {
+                              return ops::gammaCorrectChannels(image, r, g, b, ctx);
+                          });
+                      },
+                      [this, red, green, blue] {
+                          GammaRed = red->value();
+                          GammaGreen = green->value();
+                          GammaBlue = blue->value();
+                      }};
+    };
+    return showAndApply({m_g, m_owner, m_picture, showHelp}, Options, LastResult, "GammaAdjustmentDlg",
+                        tr("Gamma Correction"), build);
+}
+
+int ColorDialogs::ShowIntensityDetectDlg()
+{
+    const Build build = [this](AdjustDialog& dlg) {
+        auto* channel = new QComboBox;
+        channel->setObjectName("ChannelCombo");
+        channel->setToolTip(tr("What is measured against the range"));
+        channel->addItems({tr("Intensity (all channels)"), tr("Red"), tr("Green"), tr("Blue")});
+        channel->setCurrentIndex(std::clamp(Detect.channel, 0, 3));
+        dlg.addRow(tr("Measure:"), channel);
+        QObject::connect(channel, &QComboBox::currentIndexChanged, &dlg, &AdjustDialog::refresh);
+        QSpinBox* low = dlg.addValue(tr("Low:"), "LowSlider", "LowSpin", 0, 255, std::clamp(Detect.low, 0, 255),
+                                     tr("Lowest value inside the range"));
+        QSpinBox* high = dlg.addValue(tr("High:"), "HighSlider", "HighSpin", 0, 255, std::clamp(Detect.high, 0, 255),
+                                      tr("Highest value inside the range"));
+        ColourButton* in = dlg.addColour(tr("Inside the range:"), "InColorBtn", Detect.inColour, pickColor,
+                                         tr("Colour of the pixels inside the range"));
+        ColourButton* out = dlg.addColour(tr("Outside the range:"), "OutColorBtn", Detect.outColour, pickColor,
+                                          tr("Colour of the pixels outside the range"));
+        auto current = [channel, low, high, in, out] {
+            return ops::IntensityDetectParams{low->value(), high->value(), in->colour(), out->colour(),
+                                              channel->currentIndex()};
+        };
+        return Choice{[current] {
+                          return Operation([p = current()](const QImage& image, const ops::Context& ctx) {
+                              return ops::intensityDetect(image, p, ctx);
+                          });
+                      },
+                      [this, current] { Detect = current(); }};
+    };
+    return showAndApply({m_g, m_owner, m_picture, showHelp}, Options, LastResult, "IntensityDetectDlg",
+                        tr("Intensity Detect"), build);
+}
+
+int ColorDialogs::ShowColorResDlg()
+{
+    using Palette = ops::ColorResParams::Palette;
+    const Build build = [this](AdjustDialog& dlg) {
+        auto* bits = new QComboBox;
+        bits->setObjectName("BitsCombo");
+        bits->setToolTip(tr("Bits per pixel of the converted picture"));
+        const std::pair<int, QString> bitChoices[] = {{1, tr("1 bit (2 colours)")},
+                                                      {2, tr("2 bits (4 colours)")},
+                                                      {4, tr("4 bits (16 colours)")},
+                                                      {8, tr("8 bits (256 colours)")},
+                                                      {16, tr("16 bits (65,536 colours)")},
+                                                      {24, tr("24 bits (16.7 million colours)")},
+                                                      {32, tr("32 bits (16.7 million colours)")}};
+        for (int i = 0; i < int(std::size(bitChoices)); ++i)
+            if (ColorResOptionsMask & (1 << i))
+                bits->addItem(bitChoices[i].second, bitChoices[i].first);
+        if (bits->count() == 0)
+            bits->addItem(tr("%1 bits").arg(ColorRes.bits), ColorRes.bits);
+        // The picture's own depth, or the offered one nearest to it.
+        int row = 0;
+        for (int i = 1; i < bits->count(); ++i)
+            if (std::abs(bits->itemData(i).toInt() - ColorRes.bits) <
+                std::abs(bits->itemData(row).toInt() - ColorRes.bits))
+                row = i;
+        bits->setCurrentIndex(row);
+        dlg.addRow(tr("Colour depth:"), bits);
+
+        auto* palette = new QComboBox;
+        palette->setObjectName("PaletteCombo");
+        palette->setToolTip(tr("How the colours of 8 bits per pixel or fewer are chosen"));
+        const std::tuple<Palette, int, QString> paletteChoices[] = {
+            {Palette::Optimized, kColorResOptimized, tr("Optimized (from the picture's colours)")},
+            {Palette::Fixed, kColorResFixed, tr("Fixed (even colour cube)")},
+            {Palette::Grey, kColorResGrey, tr("Grey")},
+            {Palette::User, kColorResUser, tr("User (the palette built last)")}};
+        for (const auto& [value, flag, text] : paletteChoices)
+            if ((ColorResOptionsMask & flag) && (value != Palette::User || !ColorRes.colours.isEmpty()))
+                palette->addItem(text, int(value));
+        if (palette->count() == 0)
+            palette->addItem(tr("Optimized (from the picture's colours)"), int(Palette::Optimized));
+        palette->setCurrentIndex(std::max(0, palette->findData(int(ColorRes.palette))));
+        dlg.addRow(tr("Palette:"), palette);
+
+        auto* dither = new QCheckBox(tr("Dither (spread the colour error over neighbouring pixels)"));
+        dither->setObjectName("DitherCheck");
+        dither->setToolTip(tr("Smoother gradients with few colours"));
+        dither->setChecked(ColorRes.dither);
+        dlg.addRow({}, dither);
+        dlg.addNote(tr("The palette and dithering apply to 8 bits per pixel or fewer."));
+
+        auto enable = [bits, palette, dither, mask = ColorResOptionsMask] {
+            const bool paletted = bits->currentData().toInt() <= 8;
+            palette->setEnabled(paletted);
+            dither->setEnabled(paletted && (mask & kColorResDither));
+        };
+        enable();
+        QObject::connect(bits, &QComboBox::currentIndexChanged, &dlg, [&dlg, enable] {
+            enable();
+            dlg.refresh();
+        });
+        QObject::connect(palette, &QComboBox::currentIndexChanged, &dlg, &AdjustDialog::refresh);
+        QObject::connect(dither, &QCheckBox::toggled, &dlg, &AdjustDialog::refresh);
+
+        auto current = [bits, palette, dither, colours = ColorRes.colours] {
+            return ops::ColorResParams{bits->currentData().toInt(), Palette(palette->currentData().toInt()),
+                                       dither->isChecked(), colours};
+        };
+        return Choice{[current] {
+                          return Operation([p = current()](const QImage& image, const ops::Context& ctx) {
+                              return ops::colorRes(image, p, ctx);
+                          });
+                      },
+                      [this, current] { ColorRes = current(); }};
+    };
+    Operation chosen;
+    LastResult = runDialog({m_g, m_owner, m_picture, showHelp}, "ColorResDlg", tr("Color Resolution"), build, chosen);
+    if (LastResult != kDlgOk)
+        return LastResult;
+    if (ColorRes.bits <= 8 && ColorRes.palette != ops::ColorResParams::Palette::User) {
+        // The caller puts the palette the dialog built into the picture, so build it from the
+        // whole picture even when the dialog only hands back its values.
+        const QImage full = attached(m_picture);
+        if (full.isNull())
+            return LastResult;
+        QImage converted;
+        {
+            WaitCursor wait;
+            converted = chosen(full, ops::Context{});
+        }
+        ColorRes.colours = converted.colorTable();
+        if ((Options & kDlgApplyItself) && m_picture.set) {
+            WaitCursor wait;
+            m_picture.set(converted);
+        }
+        return LastResult;
+    }
+    applyItself(m_picture, Options, chosen);
+    return LastResult;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Image dialogs
+
+ImageDialogs::ImageDialogs(core::TGlobals& g, QWidget* owner)
+    : QObject(owner)
+    , pickColor(systemColourDialog(owner))
+    , m_g(g)
+    , m_owner(owner)
+{}
+
+void ImageDialogs::SetImage(AttachedPicture picture)
+{
+    m_picture = std::move(picture);
+}
+
+int ImageDialogs::ShowRotateDlg()
+{
+    const Build build = [this](AdjustDialog& dlg) {
+        QDoubleSpinBox* angle =
+            dlg.addAngle(tr("Angle:"), -36000, 36000, std::clamp(Angle, -36000, 36000), tr("Clockwise, in degrees"));
+        auto* resize = new QCheckBox(tr("Enlarge the picture to hold the turned corners"));
+        resize->setObjectName("ResizeCheck");
+        resize->setToolTip(tr("Unchecked, the picture keeps its size and the corners that turn out of it are lost"));
+        resize->setChecked(Resize);
+        dlg.addRow({}, resize);
+        QObject::connect(resize, &QCheckBox::toggled, &dlg, &AdjustDialog::refresh);
+        ColourButton* fill = dlg.addColour(tr("Fill colour:"), "FillColorBtn", Fill, pickColor,
+                                           tr("Colour of the areas the turned picture does not cover"));
+        auto current = [angle, resize, fill] {
+            return ops::RotateParams{int(std::lround(angle->value() * 100.0)), resize->isChecked(), fill->colour()};
+        };
+        return Choice{[current] {
+                          return Operation([p = current()](const QImage& image, const ops::Context& ctx) {
+                              return ops::rotate(image, p, ctx);
+                          });
+                      },
+                      [this, current] {
+                          const ops::RotateParams p = current();
+                          Angle = p.angle;
+                          Resize = p.resize;
+                          Fill = p.fill;
+                      }};
+    };
+    return showAndApply({m_g, m_owner, m_picture, showHelp}, Options, LastResult, "RotateDlg", tr("Rotate Image"),
+                        build);
+}
+
+int ImageDialogs::ShowShearDlg()
+{
+    const Build build = [this](AdjustDialog& dlg) {
+        QDoubleSpinBox* angle = dlg.addAngle(tr("Angle:"), -4500, 4500, std::clamp(Angle, -4500, 4500),
+                                             tr("How far the picture leans, in degrees"));
+        auto* horizontal = new QCheckBox(tr("Shear horizontally (unchecked: vertically)"));
+        horizontal->setObjectName("HorizontalCheck");
+        horizontal->setToolTip(tr("Horizontally the rows slide sideways; vertically the columns slide up or down"));
+        horizontal->setChecked(Horizontal);
+        dlg.addRow({}, horizontal);
+        QObject::connect(horizontal, &QCheckBox::toggled, &dlg, &AdjustDialog::refresh);
+        ColourButton* fill = dlg.addColour(tr("Fill colour:"), "FillColorBtn", Fill, pickColor,
+                                           tr("Colour of the areas the sheared picture does not cover"));
+        auto current = [angle, horizontal, fill] {
+            return ops::ShearParams{int(std::lround(angle->value() * 100.0)), horizontal->isChecked(), fill->colour()};
+        };
+        return Choice{[current] {
+                          return Operation([p = current()](const QImage& image, const ops::Context& ctx) {
+                              return ops::shear(image, p, ctx);
+                          });
+                      },
+                      [this, current] {
+                          const ops::ShearParams p = current();
+                          Angle = p.angle;
+                          Horizontal = p.horizontal;
+                          Fill = p.fill;
+                      }};
+    };
+    return showAndApply({m_g, m_owner, m_picture, showHelp}, Options, LastResult, "ShearDlg", tr("Shear Image"), build);
+}
+
+} // namespace pictures
