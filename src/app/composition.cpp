@@ -2,10 +2,12 @@
 
 #include "media/ui/printimg.h"
 #include "media/ui/tabthumb.h"
+#include "pictures/newimage/newimage.h"
 #include "pictures/ui/tabpicture.h"
 #include "shell/ui/mainwindow.h"
 #include "uikit/prompter.h"
 
+#include <QAction>
 #include <QDir>
 #include <QPointer>
 
@@ -46,6 +48,31 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
         return choice ? choice->path : QString();
     };
     printImg->attachCommands(w);
+
+    // The new-image window lives for the whole run and stays open between pictures.
+    auto* newImage = new pictures::TNewImage1(g, prompter, w);
+    newImage->showHelp = [w](const QString& page) { w->ShowHelpTopic(page); };
+    newImage->installPicture = [w, &g](const QImage& picture, const QString& name) {
+        if (auto* tab = qobject_cast<pictures::TTabPicture1*>(w->tabForm(shell::TabPicture)))
+            tab->installNewPicture(picture);
+        g.CurrentFile = name;
+        g.PictureFileName = name;
+        // The question names the new picture: it has already replaced the old one.
+        if (g.PictureModified)
+            w->AskSavePicture();
+        g.PictureModified = true;
+        w->pictureChanged();
+    };
+    if (auto* item = w->findChild<QAction*>("mnuCreateNewImageBackground")) {
+        item->setEnabled(true);
+        item->setToolTip(QString());
+        item->setStatusTip(QString());
+        QObject::connect(item, &QAction::triggered, newImage, [w, newImage] {
+            if (w->PictureResized)
+                w->AskSavePicture();
+            newImage->showNew();
+        });
+    }
 }
 
 } // namespace app

@@ -69,6 +69,12 @@ public:
     virtual void setStatusPanel(int index, const QString& text, int width = -1) = 0;
     // The tab that is showing (0..6).
     virtual int activeTab() const = 0;
+    // The picture was resized by the resize dialog: a later open asks to save it first.
+    virtual void pictureResized() {}
+    // Shows a help page by its file name.
+    virtual void showHelpTopic(const QString& page) { (void)page; }
+    // Draw mode went on or off: the status bar makes room for the mouse position.
+    virtual void drawModeChanged(bool on) { (void)on; }
 };
 
 // A tab form that connects the main window's menu items it owns (found by their object

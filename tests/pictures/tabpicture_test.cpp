@@ -1,10 +1,10 @@
 #include "app/composition.h"
 #include "imaging/codecs/codecs.h"
 #include "imaging/ops/geometry.h"
+#include "pictureprogram.h"
 #include "pictures/ui/copyimage.h"
 #include "pictures/ui/pictureview.h"
 #include "pictures/ui/tabpicture.h"
-#include "shell/runningprogram.h"
 #include "shell/ui/mainwindow.h"
 #include "support/imagebuilders.h"
 #include "support/signalwait.h"
@@ -26,24 +26,6 @@ using namespace pictures;
 using testsupport::TempProgramFolder;
 
 namespace {
-
-// The program's main window with its real tabs, on a temporary program folder.
-struct Program : RunningProgram
-{
-    TTabPicture1* tab = nullptr;
-
-    Program()
-        : RunningProgram({{}, 37, {}, [](RunningProgram& p) { app::compose(*p.w, p.g, p.prompter); }})
-    {
-        tab = qobject_cast<TTabPicture1*>(w->tabForm(shell::TabPicture));
-    }
-    QImage version(int n)
-    {
-        tab->versions().waitForWrites();
-        return imaging::loadImage(tab->versions().versionPath(n));
-    }
-    QAction* action(const char* name) { return w->action(name); }
-};
 
 void flip(TTabPicture1* tab)
 {

@@ -159,7 +159,7 @@ int ColorDialogs::ShowHueDlg()
 {
     return showAndApply({m_g, m_owner, m_picture, showHelp}, Options, LastResult, "HueDlg", tr("Hue"),
                         singleValue(tr("Hue angle (degrees):"), -360, 360, Angle,
-                                    tr("Turns every colour around the colour wheel by this many degrees"),
+                                    tr("Turns every color around the color wheel by this many degrees"),
                                     [](const QImage& i, int v, const ops::Context& c) { return ops::hue(i, {v}, c); }));
 }
 
@@ -167,7 +167,7 @@ int ColorDialogs::ShowSaturationDlg()
 {
     return showAndApply(
         {m_g, m_owner, m_picture, showHelp}, Options, LastResult, "SaturationDlg", tr("Saturation"),
-        singleValue(tr("Saturation:"), -1000, 1000, Change, tr("Greyer to the left, more colourful to the right"),
+        singleValue(tr("Saturation:"), -1000, 1000, Change, tr("Grayer to the left, more colorful to the right"),
                     [](const QImage& i, int v, const ops::Context& c) { return ops::saturation(i, {v}, c); }));
 }
 
@@ -235,9 +235,9 @@ int ColorDialogs::ShowIntensityDetectDlg()
         QSpinBox* high = dlg.addValue(tr("High:"), "HighSlider", "HighSpin", 0, 255, std::clamp(Detect.high, 0, 255),
                                       tr("Highest value inside the range"));
         ColourButton* in = dlg.addColour(tr("Inside the range:"), "InColorBtn", Detect.inColour, pickColor,
-                                         tr("Colour of the pixels inside the range"));
+                                         tr("Color of the pixels inside the range"));
         ColourButton* out = dlg.addColour(tr("Outside the range:"), "OutColorBtn", Detect.outColour, pickColor,
-                                          tr("Colour of the pixels outside the range"));
+                                          tr("Color of the pixels outside the range"));
         auto current = [channel, low, high, in, out] {
             return ops::IntensityDetectParams{low->value(), high->value(), in->colour(), out->colour(),
                                               channel->currentIndex()};
@@ -260,13 +260,13 @@ int ColorDialogs::ShowColorResDlg()
         auto* bits = new QComboBox;
         bits->setObjectName("BitsCombo");
         bits->setToolTip(tr("Bits per pixel of the converted picture"));
-        const std::pair<int, QString> bitChoices[] = {{1, tr("1 bit (2 colours)")},
-                                                      {2, tr("2 bits (4 colours)")},
-                                                      {4, tr("4 bits (16 colours)")},
-                                                      {8, tr("8 bits (256 colours)")},
-                                                      {16, tr("16 bits (65,536 colours)")},
-                                                      {24, tr("24 bits (16.7 million colours)")},
-                                                      {32, tr("32 bits (16.7 million colours)")}};
+        const std::pair<int, QString> bitChoices[] = {{1, tr("1 bit (2 colors)")},
+                                                      {2, tr("2 bits (4 colors)")},
+                                                      {4, tr("4 bits (16 colors)")},
+                                                      {8, tr("8 bits (256 colors)")},
+                                                      {16, tr("16 bits (65,536 colors)")},
+                                                      {24, tr("24 bits (16.7 million colors)")},
+                                                      {32, tr("32 bits (16.7 million colors)")}};
         for (int i = 0; i < int(std::size(bitChoices)); ++i)
             if (ColorResOptionsMask & (1 << i))
                 bits->addItem(bitChoices[i].second, bitChoices[i].first);
@@ -279,27 +279,27 @@ int ColorDialogs::ShowColorResDlg()
                 std::abs(bits->itemData(row).toInt() - ColorRes.bits))
                 row = i;
         bits->setCurrentIndex(row);
-        dlg.addRow(tr("Colour depth:"), bits);
+        dlg.addRow(tr("Color depth:"), bits);
 
         auto* palette = new QComboBox;
         palette->setObjectName("PaletteCombo");
-        palette->setToolTip(tr("How the colours of 8 bits per pixel or fewer are chosen"));
+        palette->setToolTip(tr("How the colors of 8 bits per pixel or fewer are chosen"));
         const std::tuple<Palette, int, QString> paletteChoices[] = {
-            {Palette::Optimized, kColorResOptimized, tr("Optimized (from the picture's colours)")},
-            {Palette::Fixed, kColorResFixed, tr("Fixed (even colour cube)")},
-            {Palette::Grey, kColorResGrey, tr("Grey")},
+            {Palette::Optimized, kColorResOptimized, tr("Optimized (from the picture's colors)")},
+            {Palette::Fixed, kColorResFixed, tr("Fixed (even color cube)")},
+            {Palette::Grey, kColorResGrey, tr("Gray")},
             {Palette::User, kColorResUser, tr("User (the palette built last)")}};
         for (const auto& [value, flag, text] : paletteChoices)
             if ((ColorResOptionsMask & flag) && (value != Palette::User || !ColorRes.colours.isEmpty()))
                 palette->addItem(text, int(value));
         if (palette->count() == 0)
-            palette->addItem(tr("Optimized (from the picture's colours)"), int(Palette::Optimized));
+            palette->addItem(tr("Optimized (from the picture's colors)"), int(Palette::Optimized));
         palette->setCurrentIndex(std::max(0, palette->findData(int(ColorRes.palette))));
         dlg.addRow(tr("Palette:"), palette);
 
-        auto* dither = new QCheckBox(tr("Dither (spread the colour error over neighbouring pixels)"));
+        auto* dither = new QCheckBox(tr("Dither (spread the color error over neighbouring pixels)"));
         dither->setObjectName("DitherCheck");
-        dither->setToolTip(tr("Smoother gradients with few colours"));
+        dither->setToolTip(tr("Smoother gradients with few colors"));
         dither->setChecked(ColorRes.dither);
         dlg.addRow({}, dither);
         dlg.addNote(tr("The palette and dithering apply to 8 bits per pixel or fewer."));
@@ -380,8 +380,8 @@ int ImageDialogs::ShowRotateDlg()
         resize->setChecked(Resize);
         dlg.addRow({}, resize);
         QObject::connect(resize, &QCheckBox::toggled, &dlg, &AdjustDialog::refresh);
-        ColourButton* fill = dlg.addColour(tr("Fill colour:"), "FillColorBtn", Fill, pickColor,
-                                           tr("Colour of the areas the turned picture does not cover"));
+        ColourButton* fill = dlg.addColour(tr("Fill color:"), "FillColorBtn", Fill, pickColor,
+                                           tr("Color of the areas the turned picture does not cover"));
         auto current = [angle, resize, fill] {
             return ops::RotateParams{int(std::lround(angle->value() * 100.0)), resize->isChecked(), fill->colour()};
         };
@@ -412,8 +412,8 @@ int ImageDialogs::ShowShearDlg()
         horizontal->setChecked(Horizontal);
         dlg.addRow({}, horizontal);
         QObject::connect(horizontal, &QCheckBox::toggled, &dlg, &AdjustDialog::refresh);
-        ColourButton* fill = dlg.addColour(tr("Fill colour:"), "FillColorBtn", Fill, pickColor,
-                                           tr("Colour of the areas the sheared picture does not cover"));
+        ColourButton* fill = dlg.addColour(tr("Fill color:"), "FillColorBtn", Fill, pickColor,
+                                           tr("Color of the areas the sheared picture does not cover"));
         auto current = [angle, horizontal, fill] {
             return ops::ShearParams{int(std::lround(angle->value() * 100.0)), horizontal->isChecked(), fill->colour()};
         };

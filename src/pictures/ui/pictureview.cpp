@@ -300,8 +300,32 @@ void PictureView::paintEvent(QPaintEvent*)
             break;
         }
     }
+    if (m_drawKind >= 0) {
+        // Inverting the pixels under a dotted pen keeps the outline visible on any picture.
+        p.save();
+        p.setCompositionMode(QPainter::RasterOp_NotDestination);
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        const QPoint a = bitmapToView(m_drawStart);
+        const QPoint b = bitmapToView(m_drawEnd);
+        if (m_drawKind == 1)
+            p.drawLine(a, b);
+        else if (m_drawKind == 0)
+            p.drawEllipse(QRect(a, b).normalized());
+        else
+            p.drawRect(QRect(a, b).normalized());
+        p.restore();
+    }
     if (m_magnifier && viewport()->rect().contains(m_mouse))
         paintMagnifier(p);
+}
+
+void PictureView::setDrawOutline(int kind, QPoint bitmapStart, QPoint bitmapEnd)
+{
+    m_drawKind = kind;
+    m_drawStart = bitmapStart;
+    m_drawEnd = bitmapEnd;
+    viewport()->update();
 }
 
 void PictureView::paintMagnifier(QPainter& p)

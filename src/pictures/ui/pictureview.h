@@ -54,6 +54,11 @@ public:
     void startRubberBand(int kind, QPoint viewportPoint);
     bool rubberBandActive() const { return m_bandKind != 0; }
 
+    // The dotted outline of an object being drawn: kind 0 ellipse, 1 line, 2 rectangle, from
+    // start to end in bitmap coordinates; -1 removes it. It is painted over the picture and
+    // never changes it.
+    void setDrawOutline(int kind, QPoint bitmapStart = {}, QPoint bitmapEnd = {});
+    int drawOutlineKind() const { return m_drawKind; }
     void setMagnifierEnabled(bool on);
     bool magnifierEnabled() const { return m_magnifier; }
     void setPanWindowVisible(bool on);
@@ -112,6 +117,8 @@ private:
     int m_bandKind = 0;
     QPoint m_bandStart, m_bandEnd;
     QPolygon m_bandPath;
+    int m_drawKind = -1;
+    QPoint m_drawStart, m_drawEnd;
     bool m_magnifier = false;
     QPoint m_mouse{-1, -1};
     PanWindow* m_pan = nullptr;

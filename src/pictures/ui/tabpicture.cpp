@@ -28,8 +28,6 @@ namespace pictures {
 
 namespace {
 const QString kLoadError = QStringLiteral("An error occured in application.\nCaused by:");
-constexpr const char* kEditing = "Comes with the picture editing commands.";
-constexpr const char* kDrawing = "Comes with drawing, text and shapes.";
 } // namespace
 
 TTabPicture1::TTabPicture1(core::TGlobals& g, core::PictureTabHost& host, uikit::Prompter& prompter, QWidget* parent)
@@ -58,6 +56,8 @@ TTabPicture1::TTabPicture1(core::TGlobals& g, core::PictureTabHost& host, uikit:
     layout->addWidget(AdvToolBar1);
 
     CopyImg1 = new TCopyImg1(this);
+    buildEditing();
+    buildDrawing();
 
     connect(Image1, &PictureView::doubleClicked, this, &TTabPicture1::Image1DblClick);
     connect(Image1, &PictureView::zoomKey, this, &TTabPicture1::zoomKey);
@@ -101,20 +101,19 @@ void TTabPicture1::buildToolBar()
         {{"TStretchViewBtn", "Stretch", "Stretch Picture or return to Normal", QStyle::SP_TitleBarMaxButton, nullptr},
          false},
         {{"TMagnifyBtn", "Magnify", "Magnify Picture", QStyle::SP_FileDialogContentsView, nullptr}, true},
-        {{"TResizeBtn", "Resize", "Resize Picture", QStyle::SP_TitleBarNormalButton, kEditing}, false},
-        {{"TBrightBtn", "Brightness", "Adjust Picture Brightness", QStyle::SP_DialogYesButton, kEditing}, false},
-        {{"TContrastBtn", "Contrast", "Adjust Picture Contrast", QStyle::SP_DialogNoButton, kEditing}, true},
-        {{"TRotateBtn", "Rotate", "Rotate Picture", QStyle::SP_BrowserReload, kEditing}, false},
-        {{"FlipBtn", "Flip", "Flip Picture", QStyle::SP_ArrowDown, kEditing}, true},
-        {{"InvertBtn", "Invert", "Invert Picture Colors", QStyle::SP_DialogResetButton, kEditing}, false},
-        {{"GammaBtn", "Gamma", "Gamma Correct Picture Color", QStyle::SP_DialogApplyButton, kEditing}, false},
-        {{"ReslBtn", "Resolution", "Increase or Decrease Picture Resolution", QStyle::SP_ComputerIcon, kEditing},
-         false},
-        {{"TRemoveRedEyeBtn", "Red Eye", "Remove Red-Eye", QStyle::SP_MessageBoxWarning, kEditing}, true},
-        {{"TEffects", "Effects", "Add Special Effects to Image", QStyle::SP_DesktopIcon, kEditing}, true},
-        {{"TDrawBtn", "Draw", "Switch to Draw Mode", QStyle::SP_FileDialogNewFolder, kDrawing}, true},
-        {{"TAddText", "Add Text", "Add Text to Picture", QStyle::SP_FileDialogDetailedView, kDrawing}, false},
-        {{"TAddShape1", "Add Shape", "Add Shapes to Picture", QStyle::SP_DirIcon, kDrawing}, true},
+        {{"TResizeBtn", "Resize", "Resize Picture", QStyle::SP_TitleBarNormalButton, nullptr}, false},
+        {{"TBrightBtn", "Brightness", "Adjust Picture Brightness", QStyle::SP_DialogYesButton, nullptr}, false},
+        {{"TContrastBtn", "Contrast", "Adjust Picture Contrast", QStyle::SP_DialogNoButton, nullptr}, true},
+        {{"TRotateBtn", "Rotate", "Rotate Picture", QStyle::SP_BrowserReload, nullptr}, false},
+        {{"FlipBtn", "Flip", "Flip Picture", QStyle::SP_ArrowDown, nullptr}, true},
+        {{"InvertBtn", "Invert", "Invert Picture Colors", QStyle::SP_DialogResetButton, nullptr}, false},
+        {{"GammaBtn", "Gamma", "Gamma Correct Picture Color", QStyle::SP_DialogApplyButton, nullptr}, false},
+        {{"ReslBtn", "Resolution", "Increase or Decrease Picture Resolution", QStyle::SP_ComputerIcon, nullptr}, false},
+        {{"TRemoveRedEyeBtn", "Red Eye", "Remove Red-Eye", QStyle::SP_MessageBoxWarning, nullptr}, true},
+        {{"TEffects", "Effects", "Add Special Effects to Image", QStyle::SP_DesktopIcon, nullptr}, true},
+        {{"TDrawBtn", "Draw", "Switch to Draw Mode", QStyle::SP_FileDialogNewFolder, nullptr}, true},
+        {{"TAddText", "Add Text", "Add Text to Picture", QStyle::SP_FileDialogDetailedView, nullptr}, false},
+        {{"TAddShape1", "Add Shape", "Add Shapes to Picture", QStyle::SP_DirIcon, nullptr}, true},
         {{"TUndoBtn", "Undo Edit", "Undo Edit Change", QStyle::SP_ArrowBack, nullptr}, false},
     };
     for (const Button& b : buttons) {
@@ -125,13 +124,35 @@ void TTabPicture1::buildToolBar()
     // The "Effects" button's drop-down lists the effect commands.
     auto* effects = new QMenu(this);
     effects->setObjectName("PopupMenu1");
-    for (const char* item : {"Posterize", "Mosaic", "Average", "Median", "Sharpen", "Add Noise", "Oilify"})
-        effects->addAction(item)->setEnabled(false);
+    const struct
+    {
+        const char* caption;
+        const char* code;
+    } items[] = {{"Posterize", "P"}, {"Mosaic", "C"},    {"Average", "A"}, {"Median", "M"},
+                 {"Sharpen", "S"},   {"Add Noise", "N"}, {"Oilify", "O"}};
+    for (const auto& item : items) {
+        const QString code = item.code;
+        connect(effects->addAction(item.caption), &QAction::triggered, this, [this, code] { runEffect(code); });
+    }
     if (auto* button =
             qobject_cast<QToolButton*>(AdvToolBar1->widgetForAction(AdvToolBar1->findChild<QAction*>("TEffects")))) {
         button->setMenu(effects);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
+        button->setPopupMode(QToolButton::InstantPopup);
     }
+    const struct
+    {
+        const char* button;
+        void (TTabPicture1::*handler)();
+    } editing[] = {
+        {"TResizeBtn", &TTabPicture1::ResizeImage1Click}, {"TBrightBtn", &TTabPicture1::TBrightBtn2Click},
+        {"TContrastBtn", &TTabPicture1::Contrast1Click},  {"TRotateBtn", &TTabPicture1::Rotate1Click},
+        {"FlipBtn", &TTabPicture1::FlipImage1Click},      {"GammaBtn", &TTabPicture1::GammaCorrect1Click},
+        {"ReslBtn", &TTabPicture1::Resolution1Click},     {"TRemoveRedEyeBtn", &TTabPicture1::RemoveRedEye1Click},
+    };
+    for (const auto& e : editing)
+        connect(AdvToolBar1->findChild<QAction*>(e.button), &QAction::triggered, this, e.handler);
+    // "Invert" is the way to the emboss filter.
+    connect(AdvToolBar1->findChild<QAction*>("InvertBtn"), &QAction::triggered, this, [this] { runFilter("E"); });
     connect(AdvToolBar1->findChild<QAction*>("TStretchViewBtn"), &QAction::triggered, this,
             &TTabPicture1::Image1DblClick);
     connect(AdvToolBar1->findChild<QAction*>("TMagnifyBtn"), &QAction::triggered, this, &TTabPicture1::Image1DblClick);
@@ -189,6 +210,8 @@ void TTabPicture1::attachCommands(QWidget* mainWindow)
         "mnuMagnifyingGlass", [this] { MagnifyingGlass1Click(); }, true);
     on(
         "mnuPanWindow", [this] { PanWindow1Click(); }, true);
+    attachEditing([&](const char* name, std::function<void()> handler) { on(name, handler); });
+    attachDrawing([&](const char* name, std::function<void()> handler) { on(name, handler); });
     updateViewChecks();
 }
 

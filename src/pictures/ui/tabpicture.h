@@ -6,6 +6,8 @@
 #include "pictures/model/versionhistory.h"
 #include "pictures/ui/savepicturedialog.h"
 
+#include <QColor>
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -25,8 +27,14 @@ class Prompter;
 
 namespace pictures {
 
+class ColorDialogs;
+class ImageDialogs;
+class TAddShape1;
+class TAddText1;
+class TNewValue1;
 class PictureView;
 class TCopyImg1;
+class TReSize1;
 
 // The "Edit Pictures" tab: shows one picture, keeps its undo versions, and is the canvas of
 // every picture command (view modes, zoom, magnifier, pan window, selection, clipboard, crop).
@@ -79,6 +87,69 @@ public:
     // and marks the picture modified. False (with the error shown) when it failed.
     bool runEdit(const std::function<QImage(const QImage&)>& operation, const QString& errorPrefix);
 
+    // Geometry and colour commands.
+    void FlipImage1Click();
+    void ReverseImage1Click();
+    void InvertColor1Click();
+    void StretchIntensity1Click();
+    void TBrightBtn2Click();
+    void Contrast1Click();
+    void Hue1Click();
+    void Saturation1Click();
+    void GammaCorrect1Click();
+    void IntensityDetect1Click();
+    void Resolution1Click();
+    void Rotate1Click();
+    void ShearImage1Click();
+    void ResizeImage1Click();
+    void CountNumberofUniqueColors1Click();
+    void FillAreawithSelectedColor1Click();
+    void RemoveRedEye1Click();
+    // Effects ("P", "C", "A", "M", "S", "N", "O") and filters ("E", "G", "L", "S", "P", "D", "I"),
+    // each through its dialog.
+    void runEffect(const QString& code);
+    void runFilter(const QString& code);
+
+    // Drawing.
+    void EnableDraw1Click();
+    void DisableDraw1Click();
+    void TDrawBtn2Click();
+    void SetObjecttoLine1Click();
+    void SetObjecttoEllipse1Click();
+    void SetObjecttoRectangle1Click();
+    void SetObjecttoDrawColor1Click();
+    void SetObjecttoDrawThickness1Click();
+    void AddTexttoPicture1Click();
+    void AddShape1Click();
+    // A picture made by the new-image window: shown as the current picture, versions and
+    // view settings untouched.
+    void installNewPicture(const QImage& picture);
+
+    bool DrawEnabled = false;
+    QString DrawKind = "Object";
+    int DrawObject = 1; // 0 ellipse, 1 line, 2 rectangle
+    QColor DrawColor{Qt::black};
+    int PenWidth = 1;
+    bool DrawGestureActive = false;
+    bool FirstDrawMove = true;
+    QPoint DrawStart, DrawEnd;
+    Qt::MouseButton LastButton = Qt::RightButton;
+    bool MenuSyncGuard = false;
+    QFont TextFont;
+    int TextStyleCode = 0;
+    int InnerBandStyle = 0, OuterBandStyle = 0;
+    TAddText1* AddText1 = nullptr;
+    TAddShape1* AddShape1 = nullptr;
+    TNewValue1* NewValue1 = nullptr;
+
+    ColorDialogs* DlgColor1 = nullptr;
+    ImageDialogs* DlgImage1 = nullptr;
+    TReSize1* ReSize1 = nullptr;
+    // The fill colour dialog's colour: it opens at the colour it last held.
+    QColor FillColor{Qt::black};
+    // Red-eye removal waits for the user's circle.
+    bool RedEyePending = false;
+
     // The chooser behind "Save A File"; tests replace it.
     std::function<std::optional<SaveRequest>(const SaveRequest& preset)> saveChooser;
 
@@ -116,6 +187,26 @@ private:
     void onRubberBand(int kind, QRect rect, QPolygon points);
     void internetFinished(QNetworkReply* reply);
     void pictureEdited();
+    void buildEditing();
+    void attachEditing(const std::function<void(const char*, std::function<void()>)>& on);
+    // Runs `edit` on the selected area's work copy or on the whole picture and shows the
+    // result; exceptions pass through with the picture unchanged.
+    void editArea(const std::function<QImage(const QImage&)>& edit);
+    // Version, modified flag, status texts.
+    void recordEdit();
+    enum class Recording { Always, OnOk, OnOkWithSelection };
+    void runColorDialog(int (ColorDialogs::*show)(), const std::function<QImage(const QImage&)>& operation,
+                        Recording recording, const QString& errorPrefix,
+                        const std::function<void()>& beforeShowWithSelection = {});
+    void runImageDialog(int (ImageDialogs::*show)(), const std::function<QImage(const QImage&)>& operation);
+    void fillSelected();
+    void buildDrawing();
+    void attachDrawing(const std::function<void(const char*, std::function<void()>)>& on);
+    void setDrawMode(bool on, bool backToObjects);
+    void Draw_MouseDown(QPoint bitmap);
+    void Draw_MouseMove(QPoint bitmap);
+    void Draw_MouseUp(QPoint bitmap);
+    void drawInto(const std::function<void(QImage&)>& draw);
 
     core::TGlobals& m_g;
     core::PictureTabHost& m_host;

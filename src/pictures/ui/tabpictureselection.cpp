@@ -83,6 +83,12 @@ void TTabPicture1::CancelSelectedArea1Click()
 
 void TTabPicture1::onPress(Qt::MouseButton button, QPoint bitmap, QPoint view)
 {
+    LastButton = button;
+    // In draw mode the left button draws.
+    if (DrawEnabled && button == Qt::LeftButton) {
+        Draw_MouseDown(bitmap);
+        return;
+    }
     const auto result = m_doc.press(button, bitmap);
     if (result == PictureDocument::Press::InsideSelection && button == Qt::LeftButton)
         Image1->setPicture(m_doc.picture()); // the picture as it was before the previous drop
@@ -96,6 +102,11 @@ void TTabPicture1::onPress(Qt::MouseButton button, QPoint bitmap, QPoint view)
 
 void TTabPicture1::onMove(Qt::MouseButtons, QPoint bitmap, QPoint)
 {
+    if (DrawEnabled) {
+        Draw_MouseMove(bitmap);
+        if (DrawGestureActive)
+            return;
+    }
     if (m_doc.isDragging()) {
         m_doc.drag(bitmap);
         refreshSelection();
@@ -106,8 +117,17 @@ void TTabPicture1::onMove(Qt::MouseButtons, QPoint bitmap, QPoint)
         Image1->viewport()->setCursor(overSelection ? Qt::OpenHandCursor : Qt::ArrowCursor);
 }
 
-void TTabPicture1::onRelease(Qt::MouseButton button, QPoint, QPoint)
+void TTabPicture1::onRelease(Qt::MouseButton button, QPoint bitmap, QPoint)
 {
+    if (DrawEnabled && button == Qt::LeftButton && DrawGestureActive) {
+        Draw_MouseUp(bitmap);
+        LastButton = Qt::RightButton;
+        return;
+    }
+    LastButton = Qt::RightButton;
+    // A right click leaves draw mode, then does what it does on a selection.
+    if (DrawEnabled && button == Qt::RightButton)
+        setDrawMode(false, true);
     if (button == Qt::RightButton && !m_doc.hasRegion() && Image1->magnifierEnabled()) {
         Image1->setMagnifierEnabled(false);
         updateViewChecks();
@@ -123,6 +143,13 @@ void TTabPicture1::onRelease(Qt::MouseButton button, QPoint, QPoint)
         m_g.PictureModified = true;
     }
     refreshSelection();
+    // Red-eye removal fills the circle the user just drew. A click that drew nothing keeps
+    // waiting: filling without a selection would paint the whole picture.
+    if (RedEyePending && m_doc.hasRegion()) {
+        RedEyePending = false;
+        FillAreawithSelectedColor1Click();
+        CancelSelectedArea1Click();
+    }
 }
 
 void TTabPicture1::onRubberBand(int, QRect rect, QPolygon points)

@@ -92,6 +92,9 @@ public:
     void setTabFormFactory(int index, TabFormFactory factory);
     void selectTab(int index);
     int activeTab() const override;
+    void pictureResized() override { PictureResized = true; }
+    void showHelpTopic(const QString& page) override { ShowHelpTopic(page); }
+    void drawModeChanged(bool on) override;
     void AdvOfficePager1Change();
 
     // --- Browser pane

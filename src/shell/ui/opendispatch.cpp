@@ -277,6 +277,13 @@ void TLumora1::setMenuGroupVisible(const QStringList& names, bool visible)
             a->setVisible(visible);
 }
 
+void TLumora1::drawModeChanged(bool on)
+{
+    DrawEnabled = on;
+    if (activeTab() == TabPicture)
+        SetStatusBarImage();
+}
+
 void TLumora1::SetStatusBarImage()
 {
     setStatusPanelWidths({200, 100, 100, DrawEnabled ? 250 : 200});

@@ -94,3 +94,29 @@ TEST(LumoraImg, HelpNamesEveryCommand)
 }
 
 } // namespace
+
+TEST(LumoraImg, SheetsShowEveryShapeAndTextStyle)
+{
+    testsupport::TempProgramFolder dir;
+    for (const char* kind : {"shapes", "text"}) {
+        SCOPED_TRACE(kind);
+        const QString path = dir.filePath(QString(kind) + ".png");
+        const ToolRun r = runTool({"sheet", kind, path});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QImage sheet = imaging::loadImage(path).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(sheet.isNull());
+        // Every cell holds a drawing: each of the sheet's rows of cells differs from its first pixel.
+        const int cellRows = QString(kind) == "shapes" ? 8 : 6;
+        const int cellHeight = sheet.height() / cellRows;
+        for (int row = 0; row < cellRows; ++row) {
+            const QRgb background = sheet.pixel(2, row * cellHeight + 2);
+            int drawn = 0;
+            for (int y = row * cellHeight; y < (row + 1) * cellHeight; ++y)
+                for (int x = 0; x < sheet.width(); x += 2)
+                    drawn += sheet.pixel(x, y) != background && qGray(sheet.pixel(x, y)) < 200 ? 1 : 0;
+            EXPECT_GT(drawn, 500) << "row " << row;
+        }
+    }
+    EXPECT_EQ(runTool({"sheet", "circles", dir.filePath("x.png")}).exitCode, 2);
+    EXPECT_EQ(runTool({"sheet", "shapes", dir.filePath("no/such/folder/x.png")}).exitCode, 1);
+}

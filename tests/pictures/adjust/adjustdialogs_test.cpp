@@ -1,10 +1,10 @@
 #include "imaging/ops/colorres.h"
 #include "imaging/ops/colour.h"
 #include "imaging/ops/geometry.h"
-#include "modal.h"
 #include "pictures/adjust/adjustdialog.h"
 #include "pictures/adjust/adjustdialogs.h"
 #include "support/imagebuilders.h"
+#include "support/modaldriver.h"
 #include "uikit/gradientpanel.h"
 
 #include <QCheckBox>
@@ -14,6 +14,9 @@
 #include <QSpinBox>
 #include <deque>
 #include <gtest/gtest.h>
+
+using testsupport::child;
+using testsupport::whenModal;
 
 using namespace pictures;
 namespace ops = imaging::ops;

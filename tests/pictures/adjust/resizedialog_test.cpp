@@ -1,7 +1,7 @@
 #include "imaging/ops/geometry.h"
-#include "modal.h"
 #include "pictures/adjust/resizedialog.h"
 #include "support/imagebuilders.h"
+#include "support/modaldriver.h"
 #include "uikit/gradientpanel.h"
 
 #include <QCheckBox>
@@ -9,6 +9,8 @@
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using testsupport::whenModal;
 
 using namespace pictures;
 namespace ops = imaging::ops;

@@ -1,0 +1,214 @@
+#include "imaging/draw/objects.h"
+#include "pictureprogram.h"
+#include "pictures/model/drawplacement.h"
+#include "pictures/ui/pictureview.h"
+#include "support/imagebuilders.h"
+#include "support/modaldriver.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace pictures;
+using testsupport::clickButton;
+using testsupport::whenModal;
+namespace draw = imaging::draw;
+
+namespace {
+
+struct Drawing : Program
+{
+    QImage original;
+
+    explicit Drawing(QSize size = {1200, 900})
+    {
+        w->OpenFile(picture("draw.png", testsupport::photoLike(size.width(), size.height())));
+        original = tab->currentPicture().convertToFormat(QImage::Format_RGB32);
+    }
+    QWidget* viewport() { return tab->Image1->viewport(); }
+    void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(viewport(), button, {}, from);
+        QTest::mouseMove(viewport(), (from + to) / 2);
+        QTest::mouseMove(viewport(), to);
+        QTest::mouseRelease(viewport(), button, {}, to);
+    }
+    QImage now() { return tab->currentPicture().convertToFormat(QImage::Format_RGB32); }
+    int versionCount() { return tab->versions().UndoIndex(); }
+};
+
+} // namespace
+
+TEST(PictureDrawing, ObjectsDraggedInViewCoordinatesLandMappedInThePicture)
+{
+    struct Case
+    {
+        const char* item;
+        draw::ObjectKind kind;
+        int zoom;
+    };
+    const Case cases[] = {
+        {"mnuSetObjecttoLine", draw::ObjectKind::Line, 100},
+        {"mnuSetObjecttoEllipse", draw::ObjectKind::Ellipse, 100},
+        {"mnuSetObjecttoRectangle", draw::ObjectKind::Rectangle, 100},
+        {"mnuSetObjecttoLine", draw::ObjectKind::Line, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " at " + std::to_string(c.zoom));
+        Drawing d;
+        d.tab->Image1->setZoomFactor(c.zoom);
+        d.prompter.nextColor = QColor(255, 0, 0);
+        d.action("mnuSetObjecttoDrawColor")->trigger();
+        d.action(c.item)->trigger();
+        d.action("mnuEnableDraw")->trigger();
+        ASSERT_TRUE(d.tab->DrawEnabled);
+        const QPoint from(10, 10), to(100, 50);
+        ASSERT_EQ(d.tab->Image1->viewToBitmap(from).toPoint(), from * 100 / c.zoom);
+        d.drag(from, to);
+        QImage expected = d.original;
+        draw::drawObject(expected, c.kind, from * 100 / c.zoom, to * 100 / c.zoom, qRgb(255, 0, 0), 1);
+        EXPECT_EQ(testsupport::compareImages(expected, d.now(), 0, "object"), "");
+        EXPECT_EQ(d.versionCount(), 2);
+        EXPECT_TRUE(d.g.PictureModified);
+    }
+}
+
+TEST(PictureDrawing, TheRubberBandLeavesThePictureAloneUntilRelease)
+{
+    Drawing d;
+    d.action("mnuEnableDraw")->trigger();
+    const QPoint from(20, 20), to(120, 80);
+    QTest::mousePress(d.viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(d.viewport(), to);
+    EXPECT_EQ(d.tab->Image1->drawOutlineKind(), 1);
+    EXPECT_EQ(testsupport::compareImages(d.original, d.now(), 0, "during"), "");
+    EXPECT_EQ(d.versionCount(), 1);
+    EXPECT_EQ(d.w->statusPanel(3)->text(), "Mouse X = 120, Mouse Y = 80");
+    QTest::mouseRelease(d.viewport(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(d.tab->Image1->drawOutlineKind(), -1);
+    EXPECT_NE(d.now().pixel(70, 50), d.original.pixel(70, 50));
+    EXPECT_EQ(d.versionCount(), 2);
+}
+
+TEST(PictureDrawing, DrawModeRoutes)
+{
+    Drawing d({200, 150});
+    auto checked = [&](const char* name) { return d.action(name)->isChecked(); };
+    d.action("mnuEnableDraw")->trigger();
+    EXPECT_TRUE(d.tab->DrawEnabled);
+    EXPECT_TRUE(checked("mnuEnableDraw"));
+    EXPECT_FALSE(checked("mnuDisableDraw"));
+    d.action("mnuEnableDraw")->trigger(); // checked: switches off
+    EXPECT_FALSE(d.tab->DrawEnabled);
+    EXPECT_TRUE(checked("mnuDisableDraw"));
+
+    QAction* button = d.tab->AdvToolBar1->findChild<QAction*>("TDrawBtn");
+    button->trigger();
+    EXPECT_TRUE(d.tab->DrawEnabled);
+    d.tab->DrawKind = "Shape";
+    button->trigger(); // the button keeps the kind
+    EXPECT_FALSE(d.tab->DrawEnabled);
+    EXPECT_EQ(d.tab->DrawKind, "Shape");
+    button->trigger();
+    d.action("mnuDisableDraw")->trigger(); // Disable Draw goes back to objects
+    EXPECT_FALSE(d.tab->DrawEnabled);
+    EXPECT_EQ(d.tab->DrawKind, "Object");
+
+    // A right click over the picture leaves draw mode.
+    d.action("mnuEnableDraw")->trigger();
+    d.tab->DrawKind = "Text";
+    const QPoint at = d.tab->Image1->bitmapToView(QPointF(50, 50));
+    QTest::mouseClick(d.viewport(), Qt::RightButton, {}, at);
+    EXPECT_FALSE(d.tab->DrawEnabled);
+    EXPECT_EQ(d.tab->DrawKind, "Object");
+
+    // Cancelling the text or the shape dialog leaves draw mode too.
+    for (const char* item : {"mnuAddTexttoPicture", "mnuAddShapestoPicture"}) {
+        SCOPED_TRACE(item);
+        bool onWhileShown = false;
+        whenModal([&](QWidget* dialog) {
+            onWhileShown = d.tab->DrawEnabled;
+            clickButton(dialog, "CancelBtn");
+        });
+        d.action(item)->trigger();
+        EXPECT_TRUE(onWhileShown);
+        EXPECT_FALSE(d.tab->DrawEnabled);
+        EXPECT_EQ(d.tab->DrawKind, "Object");
+    }
+    // After that a left drag selects instead of drawing.
+    d.tab->selectArea(PictureDocument::MarkMode::Rectangle);
+    d.drag(d.tab->Image1->bitmapToView(QPointF(10, 10)), d.tab->Image1->bitmapToView(QPointF(60, 40)));
+    EXPECT_TRUE(d.tab->document().hasRegion());
+    EXPECT_EQ(d.versionCount(), 1);
+}
+
+TEST(PictureDrawing, TextIsPlacedAtEachClickWithItsFrame)
+{
+    Drawing d({400, 300});
+    whenModal([&](QWidget* dialog) {
+        dialog->findChild<QTextEdit*>("Text1")->setPlainText("one\ntwo\nthree");
+        dialog->findChild<QListWidget*>("ListBox1")->setCurrentRow(1); // drop shadow
+        dialog->findChild<QAbstractButton*>("CHKRECTANGLE")->setChecked(true);
+        clickButton(dialog, "OKBtn1");
+    });
+    d.g.TextColor = 0x0000ff;          // red (BGR)
+    d.g.TextRectangleColor = 0xff0000; // blue
+    d.action("mnuAddTexttoPicture")->trigger();
+    ASSERT_TRUE(d.tab->DrawEnabled);
+    EXPECT_EQ(d.g.TextToDraw, "one\ntwo\nthree");
+    EXPECT_EQ(d.tab->TextStyleCode, 7);
+    EXPECT_TRUE(d.g.TextRectangle);
+    const QPoint click(60, 80);
+    QTest::mouseClick(d.viewport(), Qt::LeftButton, {}, d.tab->Image1->bitmapToView(click));
+    EXPECT_EQ(d.versionCount(), 2);
+    const QImage now = d.now();
+    // The frame's top edge is 12 pixels above the click.
+    EXPECT_EQ(now.pixel(click.x() + 2, click.y() - 12), qRgb(0, 0, 255));
+    int redPixels = 0;
+    for (int y = 0; y < now.height(); ++y)
+        for (int x = 0; x < now.width(); ++x)
+            if (now.pixel(x, y) == qRgb(255, 0, 0))
+                ++redPixels;
+    EXPECT_GT(redPixels, 20);
+    // Each further click adds the same text again.
+    QTest::mouseClick(d.viewport(), Qt::LeftButton, {}, d.tab->Image1->bitmapToView(QPointF(200, 200)));
+    EXPECT_EQ(d.versionCount(), 3);
+}
+
+TEST(PictureDrawing, TextFrameGeometry)
+{
+    // Three lines measured 17 pixels high: the frame is 3 x 17 + 25 high, 12 pixels above.
+    const TextPlacement p = placeText({40, 100}, 80, 17, 3);
+    EXPECT_EQ(p.text, QRect(40, 100, 81, 61));
+    EXPECT_EQ(p.frame, QRect(40, 88, 81, 3 * 17 + 25));
+    EXPECT_EQ(placeText({0, 0}, 10, 10, 0).text.height(), 20); // no lines counts as one
+}
+
+TEST(PictureDrawing, ShapesGoWithTheirTopLeftCornerAtTheClick)
+{
+    Drawing d({300, 200});
+    whenModal([&](QWidget* dialog) {
+        dialog->findChild<QListWidget*>("ListBox1")->setCurrentRow(16); // "Circle"
+        clickButton(dialog, "OKBtn1");
+    });
+    d.g.ShapeWidth = 40;
+    d.g.ShapeHeight = 40;
+    d.action("mnuAddShapestoPicture")->trigger();
+    EXPECT_EQ(d.g.ShapeKind, 7000);
+    const QPoint click(100, 60);
+    QTest::mouseClick(d.viewport(), Qt::LeftButton, {}, d.tab->Image1->bitmapToView(click));
+    const QImage now = d.now();
+    const QRect box(click, QSize(40, 40));
+    bool changedInside = false;
+    for (int y = 0; y < now.height(); ++y)
+        for (int x = 0; x < now.width(); ++x)
+            if (now.pixel(x, y) != d.original.pixel(x, y)) {
+                ASSERT_TRUE(box.contains(x, y)) << x << "," << y;
+                changedInside = true;
+            }
+    EXPECT_TRUE(changedInside);
+    EXPECT_EQ(d.versionCount(), 2);
+}
