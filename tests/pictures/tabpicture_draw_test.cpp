@@ -1,12 +1,17 @@
 #include "imaging/draw/objects.h"
 #include "pictureprogram.h"
 #include "pictures/model/drawplacement.h"
+#include "pictures/newimage/newimage.h"
 #include "pictures/ui/pictureview.h"
 #include "support/imagebuilders.h"
 #include "support/modaldriver.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -211,4 +216,46 @@ TEST(PictureDrawing, ShapesGoWithTheirTopLeftCornerAtTheClick)
             }
     EXPECT_TRUE(changedInside);
     EXPECT_EQ(d.versionCount(), 2);
+}
+
+TEST(PictureDrawing, CopyAndPasteBelongToTheTextWhileTheTextDialogIsUp)
+{
+    Drawing d({100, 80});
+    bool copyEnabledWhileShown = true;
+    whenModal([&](QWidget* dialog) {
+        copyEnabledWhileShown = d.action("mnuCopy")->isEnabled() || d.action("mnuPaste")->isEnabled();
+        clickButton(dialog, "CancelBtn");
+    });
+    d.action("mnuAddTexttoPicture")->trigger();
+    EXPECT_FALSE(copyEnabledWhileShown);
+    EXPECT_TRUE(d.action("mnuCopy")->isEnabled());
+    EXPECT_TRUE(d.action("mnuPaste")->isEnabled());
+}
+
+TEST(NewImage, TheMenuCommandMakesAModifiedGradientPictureInThePictureTab)
+{
+    Drawing d({100, 80});
+    auto* window = d.w->findChild<TNewImage1*>("NewImage1");
+    ASSERT_NE(window, nullptr);
+    d.action("mnuCreateNewImageBackground")->trigger();
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Text3->text(), "NewImage");
+    d.g.PictureModified = true; // the picture shown has unsaved changes
+    d.prompter.answers = {false};
+    window->Text3->setText("Sunset");
+    window->OKBtn1->click();
+    const QString name = QDir(d.g.ProgramFolder).filePath("Pictures/Sunset.JPG");
+    EXPECT_EQ(QDir::cleanPath(d.g.PictureFileName), QDir::cleanPath(name));
+    EXPECT_EQ(d.g.CurrentFile, d.g.PictureFileName);
+    // The save question names the new picture, which has already replaced the old one.
+    ASSERT_EQ(d.prompter.questions.size(), 1);
+    EXPECT_TRUE(d.prompter.questions.first().contains("Sunset.JPG"));
+    EXPECT_TRUE(d.g.PictureModified);
+    const QImage made = d.tab->currentPicture();
+    EXPECT_EQ(made.size(), QSize(640, 480));
+    // The sample's gradient: lighter at the top than in the middle.
+    EXPECT_GT(qGray(made.pixel(320, 40)), qGray(made.pixel(320, 240)) + 20);
+    EXPECT_FALSE(QFileInfo::exists(name)); // nothing is written until the user saves
+    EXPECT_EQ(d.versionCount(), 1);        // the versions of the tab are not touched
+    EXPECT_TRUE(window->isVisible());      // it stays open for the next picture
 }

@@ -349,3 +349,76 @@ TEST(PictureEditing, RedEyeFillsTheCircleDrawnNextAndDropsTheSelection)
     EXPECT_NE(now.pixel(21, 21), qRgb(10, 10, 10)); // a corner of the box, outside the circle
     EXPECT_EQ(e.versionCount(), 2);
 }
+
+TEST(PictureEditing, EveryImageMenuCommandWorksAndUndoesWithAndWithoutASelection)
+{
+    const char* items[] = {"mnuFlipImage",
+                           "mnuReverseImage",
+                           "mnuRotateImage",
+                           "mnuShearImage",
+                           "mnuResizeImage",
+                           "mnuPosterize",
+                           "mnuMosiac",
+                           "mnuAverage",
+                           "mnuMedian",
+                           "mnuSharpen",
+                           "mnuAddNoise",
+                           "mnuOilify",
+                           "mnuIntensityDetect",
+                           "mnuInvertColor",
+                           "mnuBrightness",
+                           "mnuContrast",
+                           "mnuHue",
+                           "mnuResolution",
+                           "mnuSaturation",
+                           "mnuStretchIntensity",
+                           "mnuGammaCorrect",
+                           "mnuFillAreawithSelectedColor",
+                           "mnuCountNumberofUniqueColors",
+                           "mnuEmboss",
+                           "mnuGradient",
+                           "mnuLaplacian",
+                           "mnuSobel",
+                           "mnuPrewitt",
+                           "mnuShiftandDifference",
+                           "mnuLineSegment"};
+    for (const char* item : items) {
+        for (bool selection : {false, true}) {
+            SCOPED_TRACE(std::string(item) + (selection ? " with a selection" : ""));
+            Editing e(selection);
+            e.prompter.nextColor = QColor(0, 90, 200);
+            QAction* action = e.action(item);
+            ASSERT_NE(action, nullptr);
+            ASSERT_TRUE(action->isEnabled());
+            const QString name = item;
+            const bool hasDialog = !QStringList{"mnuFlipImage",
+                                                "mnuReverseImage",
+                                                "mnuInvertColor",
+                                                "mnuStretchIntensity",
+                                                "mnuFillAreawithSelectedColor",
+                                                "mnuCountNumberofUniqueColors"}
+                                        .contains(name);
+            // Moves every slider and spin box of the dialog off its start, so the command
+            // really changes something, then confirms.
+            if (hasDialog)
+                whenModal([&](QWidget* dialog) {
+                    for (auto* slider : dialog->findChildren<QAbstractSlider*>())
+                        if (slider->isVisible())
+                            slider->setValue(slider->minimum() + (slider->maximum() - slider->minimum()) / 3);
+                    for (auto* spin : dialog->findChildren<QDoubleSpinBox*>())
+                        spin->setValue(spin->minimum() + (spin->maximum() - spin->minimum()) / 3);
+                    clickButton(dialog, "OKBtn1");
+                });
+            action->trigger();
+            // Those may rightly leave this picture as it is: it already spans the whole range, keeps
+            // its depth and its size.
+            if (!QStringList{"mnuCountNumberofUniqueColors", "mnuResolution", "mnuResizeImage", "mnuStretchIntensity"}
+                     .contains(name))
+                EXPECT_FALSE(rgb(e.original) == rgb(e.tab->currentPicture())) << "the picture did not change";
+            if (e.versionCount() == 1)
+                continue; // nothing recorded (counting the colours of the whole picture)
+            e.tab->UndoImageEdit1Click();
+            EXPECT_EQ(testsupport::compareImages(rgb(e.original), rgb(e.tab->currentPicture()), 0, "undo"), "");
+        }
+    }
+}
