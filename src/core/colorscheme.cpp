@@ -95,7 +95,10 @@ QString mainWindowStyleSheet(const TGlobals& g, const QPalette& palette)
     css += QString("QMenuBar { background: %1; color: %2; }\n"
                    "QMenuBar::item { background: transparent; color: %2; padding: 3px 8px; }\n"
                    "QMenuBar::item:selected { background: %3; color: %4; }\n"
-                   "QMenu { background: %1; color: %2; border: 1px solid %5; }\n"
+                   // A drop-down menu is far taller than the bar: the bar's gradient would
+                   // run its lower items into the end colour (black by default), under text
+                   // of the same colour. Menus take the gradient's start colour instead.
+                   "QMenu { background: %8; color: %2; border: 1px solid %5; }\n"
                    "QMenu::item:selected { background: %3; color: %4; }\n"
                    "QMenu::item:disabled { color: #808080; }\n"
                    "QToolBar { background: %1; border: none; spacing: 2px; }\n"
@@ -103,7 +106,8 @@ QString mainWindowStyleSheet(const TGlobals& g, const QPalette& palette)
                    "QToolBar QToolButton:hover { background: %7; }\n")
                .arg(toolbar, c(&TGlobals::ToolbarTextColor), c(&TGlobals::ToolbarColorEnd),
                     c(&TGlobals::ToolbarColorStart), c(&TGlobals::ToolbarColorEnd), c(&TGlobals::ButtonColorStart),
-                    vertical(c(&TGlobals::ButtonHotColorStart), c(&TGlobals::ButtonHotColorEnd)));
+                    vertical(c(&TGlobals::ButtonHotColorStart), c(&TGlobals::ButtonHotColorEnd)),
+                    c(&TGlobals::ToolbarColorStart));
     css += QString("QTabBar::tab { background: %1; color: %2; border: 1px solid %3; padding: 4px 10px; }\n"
                    "QTabBar::tab:selected { border-bottom-color: %4; font-weight: bold; }\n"
                    "QTabBar::tab:hover { background: %5; border-color: %6; }\n")

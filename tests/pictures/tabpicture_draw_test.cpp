@@ -92,6 +92,9 @@ TEST(PictureDrawing, TheRubberBandLeavesThePictureAloneUntilRelease)
     EXPECT_EQ(testsupport::compareImages(d.original, d.now(), 0, "during"), "");
     EXPECT_EQ(d.versionCount(), 1);
     EXPECT_EQ(d.w->statusPanel(3)->text(), "Mouse X = 120, Mouse Y = 80");
+    QApplication::sendPostedEvents();
+    QLabel* position = d.w->statusPanel(3);
+    EXPECT_GE(position->width(), position->fontMetrics().horizontalAdvance(position->text())); // not cut off
     QTest::mouseRelease(d.viewport(), Qt::LeftButton, {}, to);
     EXPECT_EQ(d.tab->Image1->drawOutlineKind(), -1);
     EXPECT_NE(d.now().pixel(70, 50), d.original.pixel(70, 50));

@@ -134,7 +134,8 @@ void TLumora1::setStatusPanelWidths(const QList<int>& widths)
         QLabel* panel = m_panels[size_t(i)];
         if (i == 3) {
             // The drawing panel gives way first when the window is narrow, so the clock stays whole.
-            panel->setMinimumWidth(0);
+            // An explicit minimum of 1: with none, its text's width would be its minimum.
+            panel->setMinimumWidth(1);
             panel->setMaximumWidth(widths[i]);
             panel->setVisible(widths[i] > 0);
         } else {
@@ -306,7 +307,9 @@ void TLumora1::selectTab(int index)
 
 int TLumora1::activeTab() const
 {
-    const QMdiSubWindow* active = PageControl1->activeSubWindow();
+    // The current page, also while another program has the focus (the active sub-window is
+    // null then, and the status routines would think no tab is showing).
+    const QMdiSubWindow* active = PageControl1->currentSubWindow();
     for (int i = 0; i < TabCount; ++i)
         if (m_tabs[size_t(i)] == active)
             return i;
@@ -357,7 +360,9 @@ void TLumora1::Timer1Timer()
 {
     QLabel* clock = m_panels[4];
     clock->setText(clockText(QDateTime::currentDateTime()));
-    clock->setMinimumWidth(clock->fontMetrics().horizontalAdvance(clock->text()) + 12);
+    // The leading blanks only push the time to the right: when the bar is short of room they
+    // are what gives way, never the date or the time.
+    clock->setMinimumWidth(clock->fontMetrics().horizontalAdvance(clock->text().trimmed()) + 12);
 }
 
 void TLumora1::moveEvent(QMoveEvent* event)

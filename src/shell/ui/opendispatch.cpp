@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <algorithm>
 
 namespace shell {
 
@@ -216,7 +217,11 @@ void TLumora1::setStatusPanel(int index, const QString& text, int width)
     m_panels[size_t(index)]->setText(text);
     if (width > 0) {
         m_panels[size_t(index)]->setMaximumWidth(width);
-        m_panels[size_t(index)]->setMinimumWidth(index == 3 ? 0 : width);
+        // The mouse position asks for the room its text needs (the clock's leading blanks give
+        // way to it); other texts of panel 3 give way first.
+        QLabel* panel = m_panels[size_t(index)];
+        const int textWidth = panel->fontMetrics().horizontalAdvance(text) + 12;
+        panel->setMinimumWidth(index == 3 ? (text.startsWith("Mouse X") ? std::min(width, textWidth) : 1) : width);
         m_panels[size_t(index)]->setVisible(true);
     }
 }
@@ -288,6 +293,12 @@ void TLumora1::SetStatusBarImage()
 {
     setStatusPanelWidths({200, 100, 100, DrawEnabled ? 250 : 200});
     m_panels[0]->setText(QFileInfo(m_settings.StartFile).fileName());
+    if (DrawEnabled) {
+        // While drawing, the mouse position needs the room more than the file name does.
+        const int nameWidth = m_panels[0]->fontMetrics().horizontalAdvance(m_panels[0]->text()) + 12;
+        m_panels[0]->setFixedWidth(std::clamp(nameWidth, 60, 200));
+        setStatusPanel(3, m_panels[3]->text(), 250);
+    }
     if (!DrawEnabled)
         m_panels[3]->clear();
     if (m_g.SuppressPictureStatus)
