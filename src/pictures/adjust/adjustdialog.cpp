@@ -1,6 +1,7 @@
 #include "pictures/adjust/adjustdialog.h"
 
 #include "uikit/colorroutine.h"
+#include "uikit/dialogframe.h"
 #include "uikit/gradientpanel.h"
 
 #include <QDoubleSpinBox>
@@ -148,11 +149,7 @@ AdjustDialog::AdjustDialog(core::TGlobals& g, const QString& name, const QString
 {
     setObjectName(name);
     setWindowTitle(caption);
-    m_frame = new uikit::GradientPanel(this);
-    m_frame->setObjectName("Frame1");
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_frame);
+    m_frame = uikit::addDialogFrame(this);
     auto* layout = new QVBoxLayout(m_frame);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
@@ -182,29 +179,10 @@ AdjustDialog::AdjustDialog(core::TGlobals& g, const QString& name, const QString
     m_controls->setColumnStretch(1, 1);
     layout->addLayout(m_controls);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch();
-    struct Button
-    {
-        QPushButton** slot;
-        const char *name, *text, *hint;
-    };
-    const Button defs[] = {
-        {&OKBtn1, "OKBtn1", "OK", "Apply the change and close"},
-        {&CancelBtn, "CancelBtn", "Cancel", "Close without changing the picture"},
-        {&HelpBtn, "HelpBtn", "Help", "Help with changing pictures"},
-    };
-    for (const Button& b : defs) {
-        auto* button = new QPushButton(tr(b.text), m_frame);
-        button->setObjectName(b.name);
-        button->setToolTip(tr(b.hint));
-        button->setMinimumWidth(80);
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-        *b.slot = button;
-    }
-    OKBtn1->setDefault(true);
+    auto* buttons =
+        uikit::addButtonRow(m_frame, {{&OKBtn1, "OKBtn1", "OK", "Apply the change and close"},
+                                      {&CancelBtn, "CancelBtn", "Cancel", "Close without changing the picture"},
+                                      {&HelpBtn, "HelpBtn", "Help", "Help with changing pictures"}});
     layout->addLayout(buttons);
 
     m_runner = new PreviewRunner(this);

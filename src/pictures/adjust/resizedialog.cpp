@@ -2,6 +2,7 @@
 
 #include "imaging/ops/geometry.h"
 #include "uikit/colorroutine.h"
+#include "uikit/dialogframe.h"
 #include "uikit/gradientpanel.h"
 
 #include <QCheckBox>
@@ -21,12 +22,8 @@ TReSize1::TReSize1(core::TGlobals& g, QWidget* parent)
 {
     setObjectName("ReSize1");
     setWindowTitle("ReSize Picture or Image");
-    auto* frame = new uikit::GradientPanel(this);
-    frame->setObjectName("Frame1");
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    outer->addWidget(frame);
+    auto* frame = uikit::addDialogFrame(this);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     auto* layout = new QGridLayout(frame);
     layout->setContentsMargins(16, 16, 16, 12);
     layout->setHorizontalSpacing(10);
@@ -69,30 +66,10 @@ TReSize1::TReSize1(core::TGlobals& g, QWidget* parent)
     layout->addWidget(CHKASPECT, 2, 0, 1, 3);
     layout->addWidget(CHKRESAMPLE, 3, 0, 1, 3);
 
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = uikit::addButtonRow(frame, {{&OKBtn1, "OKBtn1", "OK", "ReSize Picture or Image"},
+                                                {&CancelBtn, "CancelBtn", "Cancel", "Close ReSize Picture Window"},
+                                                {&HelpBtn, "HelpBtn", "Help", "Help with ReSize Picture Window"}});
     buttons->setContentsMargins(0, 8, 0, 0);
-    buttons->setSpacing(8);
-    buttons->addStretch();
-    struct Button
-    {
-        QPushButton** slot;
-        const char *name, *caption, *hint;
-    };
-    const Button defs[] = {
-        {&OKBtn1, "OKBtn1", "OK", "ReSize Picture or Image"},
-        {&CancelBtn, "CancelBtn", "Cancel", "Close ReSize Picture Window"},
-        {&HelpBtn, "HelpBtn", "Help", "Help with ReSize Picture Window"},
-    };
-    for (const Button& b : defs) {
-        auto* button = new QPushButton(b.caption, frame);
-        button->setObjectName(b.name);
-        button->setToolTip(b.hint);
-        button->setMinimumWidth(80);
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-        *b.slot = button;
-    }
-    OKBtn1->setDefault(true);
     layout->addLayout(buttons, 4, 0, 1, 3);
 
     connect(SpinHeight1, &QSpinBox::valueChanged, this, &TReSize1::SpinHeight1Change);

@@ -4,6 +4,7 @@
 #include "imaging/ops/context.h"
 #include "pictures/draw/swatch.h"
 #include "uikit/colorroutine.h"
+#include "uikit/dialogframe.h"
 #include "uikit/gradientpanel.h"
 
 #include <QApplication>
@@ -74,11 +75,7 @@ TAddShape1::TAddShape1(core::TGlobals& g, QWidget* parent)
         return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
     };
 
-    Frame1 = new uikit::GradientPanel(this);
-    Frame1->setObjectName("Frame1");
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(Frame1);
+    Frame1 = uikit::addDialogFrame(this);
     auto* layout = new QGridLayout(Frame1);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setHorizontalSpacing(16);
@@ -163,25 +160,11 @@ TAddShape1::TAddShape1(core::TGlobals& g, QWidget* parent)
     side->addStretch();
     layout->addLayout(side, 1, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    struct Button
-    {
-        QPushButton** slot;
-        const char *name, *caption, *hint;
-    } const defs[] = {
-        {&OKBtn1, "OKBtn1", "OK", "Create Shape and Add to Picture"},
-        {&CancelBtn, "CancelBtn", "Cancel", "Cancel Shape Added to Picture"},
-        {&HelpBtn, "HelpBtn", "Help", "Help with Adding Shapes to Pictures"},
-    };
-    for (const Button& b : defs) {
-        auto* button = new QPushButton(b.caption, Frame1);
-        button->setObjectName(b.name);
-        button->setToolTip(b.hint);
-        button->setAutoDefault(false);
-        *b.slot = button;
-        buttons->addWidget(button);
-    }
+    auto* buttons = uikit::addButtonRow(Frame1,
+                                        {{&OKBtn1, "OKBtn1", "OK", "Create Shape and Add to Picture"},
+                                         {&CancelBtn, "CancelBtn", "Cancel", "Cancel Shape Added to Picture"},
+                                         {&HelpBtn, "HelpBtn", "Help", "Help with Adding Shapes to Pictures"}},
+                                        false);
     layout->addLayout(buttons, 2, 0, 1, 2);
 
     connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });

@@ -2,6 +2,7 @@
 
 #include "pictures/draw/swatch.h"
 #include "uikit/colorroutine.h"
+#include "uikit/dialogframe.h"
 #include "uikit/gradientpanel.h"
 
 #include <QAction>
@@ -80,13 +81,9 @@ TAddText1::TAddText1(core::TGlobals& g, QWidget* parent)
         return ok ? std::optional<QFont>(f) : std::nullopt;
     };
 
-    Frame1 = new uikit::GradientPanel(this);
-    Frame1->setObjectName("Frame1");
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(Frame1);
+    Frame1 = uikit::addDialogFrame(this);
     // Single border: the dialog keeps the size its layout gives it.
-    outer->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     auto* layout = new QGridLayout(Frame1);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setHorizontalSpacing(14);
@@ -158,25 +155,11 @@ TAddText1::TAddText1(core::TGlobals& g, QWidget* parent)
     styles->addWidget(ListBox1, 1);
     layout->addLayout(styles, 2, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    struct Button
-    {
-        QPushButton** slot;
-        const char *name, *caption, *hint;
-    } const defs[] = {
-        {&OKBtn1, "OKBtn1", "OK", "Create Text and Add to Picture"},
-        {&CancelBtn, "CancelBtn", "Cancel", "Cancel Create Text and Add to Picture"},
-        {&HelpBtn, "HelpBtn", "Help", "Help with Creating Text on Picture"},
-    };
-    for (const Button& b : defs) {
-        auto* button = new QPushButton(b.caption, Frame1);
-        button->setObjectName(b.name);
-        button->setToolTip(b.hint);
-        button->setAutoDefault(false);
-        *b.slot = button;
-        buttons->addWidget(button);
-    }
+    auto* buttons = uikit::addButtonRow(Frame1,
+                                        {{&OKBtn1, "OKBtn1", "OK", "Create Text and Add to Picture"},
+                                         {&CancelBtn, "CancelBtn", "Cancel", "Cancel Create Text and Add to Picture"},
+                                         {&HelpBtn, "HelpBtn", "Help", "Help with Creating Text on Picture"}},
+                                        false);
     layout->addLayout(buttons, 3, 0, 1, 2);
 
     // Text1's pop-up menu. The edit handles these keys itself while it has the focus; the

@@ -3,6 +3,7 @@
 #include "core/colorvalue.h"
 #include "pictures/effects/effectview.h"
 #include "uikit/colorroutine.h"
+#include "uikit/dialogframe.h"
 #include "uikit/gradientpanel.h"
 
 #include <QApplication>
@@ -24,11 +25,7 @@ EffectDialogBase::EffectDialogBase(core::TGlobals& g, Apply apply, QWidget* pare
     , m_apply(apply)
     , m_preview(new PreviewRunner(this))
 {
-    Frame1 = new uikit::GradientPanel(this);
-    Frame1->setObjectName("Frame1");
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(Frame1);
+    Frame1 = uikit::addDialogFrame(this);
     auto* layout = new QGridLayout(Frame1);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setHorizontalSpacing(10);
@@ -92,22 +89,12 @@ EffectDialogBase::EffectDialogBase(core::TGlobals& g, Apply apply, QWidget* pare
     below->addWidget(TrackLabel1);
     layout->addLayout(below, 3, 0, 1, 2);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    OKBtn1 = new QPushButton("OK", Frame1);
-    OKBtn1->setObjectName("OKBtn1");
-    OKBtn1->setToolTip("Set Image Effect");
-    OKBtn1->setDefault(true);
-    CancelBtn = new QPushButton("Cancel", Frame1);
-    CancelBtn->setObjectName("CancelBtn");
-    CancelBtn->setToolTip("Close Image Effect Window without setting Effect");
-    HelpBtn = new QPushButton("Help", Frame1);
-    HelpBtn->setObjectName("HelpBtn");
-    HelpBtn->setToolTip("Help with viewing and editing Images");
-    for (QPushButton* b : {OKBtn1, CancelBtn, HelpBtn}) {
-        b->setMinimumWidth(90);
-        buttons->addWidget(b);
-    }
+    auto* buttons =
+        uikit::addButtonRow(Frame1,
+                            {{&OKBtn1, "OKBtn1", "OK", "Set Image Effect"},
+                             {&CancelBtn, "CancelBtn", "Cancel", "Close Image Effect Window without setting Effect"},
+                             {&HelpBtn, "HelpBtn", "Help", "Help with viewing and editing Images"}},
+                            true, 90);
     layout->addLayout(buttons, 4, 0, 1, 2);
     resize(760, 480);
 

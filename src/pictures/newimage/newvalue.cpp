@@ -1,6 +1,7 @@
 #include "pictures/newimage/newvalue.h"
 
 #include "uikit/colorroutine.h"
+#include "uikit/dialogframe.h"
 #include "uikit/gradientpanel.h"
 
 #include <QHBoxLayout>
@@ -20,11 +21,7 @@ TNewValue1::TNewValue1(core::TGlobals& g, QWidget* parent)
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    Frame1 = new uikit::GradientPanel(this);
-    Frame1->setObjectName("Frame1");
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(Frame1);
+    Frame1 = uikit::addDialogFrame(this);
     auto* layout = new QVBoxLayout(Frame1);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(8);
@@ -51,27 +48,9 @@ TNewValue1::TNewValue1(core::TGlobals& g, QWidget* parent)
     track->addWidget(TrackLabel);
     layout->addLayout(track);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    struct Button
-    {
-        QPushButton** slot;
-        const char *name, *caption, *hint;
-    };
-    const Button defs[] = {
-        {&OKBtn1, "OKBtn1", "OK", "Select Pen Thickness"},
-        {&CancelBtn, "CancelBtn", "Cancel", "Cancel Pen Thickness Selection"},
-        {&HelpBtn, "HelpBtn", "Help", "Help Selecting Pen Thickness"},
-    };
-    for (const Button& b : defs) {
-        auto* button = new QPushButton(b.caption, Frame1);
-        button->setObjectName(b.name);
-        button->setToolTip(b.hint);
-        button->setAutoDefault(false);
-        *b.slot = button;
-        buttons->addWidget(button);
-    }
-    OKBtn1->setDefault(true);
+    auto* buttons = uikit::addButtonRow(Frame1, {{&OKBtn1, "OKBtn1", "OK", "Select Pen Thickness"},
+                                                 {&CancelBtn, "CancelBtn", "Cancel", "Cancel Pen Thickness Selection"},
+                                                 {&HelpBtn, "HelpBtn", "Help", "Help Selecting Pen Thickness"}});
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
