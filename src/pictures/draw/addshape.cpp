@@ -28,21 +28,6 @@ namespace pictures {
 
 namespace {
 
-QColor colourOf(core::TColor value)
-{
-    return core::resolveColor(value, QApplication::palette());
-}
-
-QLabel* smoothLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setPointSize(f.pointSize() + 2);
-    f.setBold(true);
-    label->setFont(f);
-    return label;
-}
-
 // The radio captions in order and the band style each stands for.
 struct BandChoice
 {

@@ -45,24 +45,7 @@ const std::vector<TextStyleRow>& textStyleRows()
     return rows;
 }
 
-namespace {
-
-QColor colourOf(core::TColor value)
-{
-    return core::resolveColor(value, QApplication::palette());
-}
-
-QLabel* smoothLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setPointSize(f.pointSize() + 2);
-    f.setBold(true);
-    label->setFont(f);
-    return label;
-}
-
-} // namespace
+namespace {} // namespace
 
 TAddText1::TAddText1(core::TGlobals& g, QWidget* parent)
     : QDialog(parent)

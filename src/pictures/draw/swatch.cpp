@@ -1,5 +1,7 @@
 #include "pictures/draw/swatch.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -21,6 +23,21 @@ void setSwatch(QPushButton* button, const QColor& colour)
 {
     button->setIcon(swatchIcon(colour));
     button->setIconSize(QSize(18, 18));
+}
+
+QColor colourOf(core::TColor value)
+{
+    return core::resolveColor(value, QApplication::palette());
+}
+
+QLabel* smoothLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setPointSize(f.pointSize() + 2);
+    f.setBold(true);
+    label->setFont(f);
+    return label;
 }
 
 } // namespace pictures

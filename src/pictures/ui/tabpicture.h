@@ -27,6 +27,7 @@ class Prompter;
 
 namespace pictures {
 
+struct AttachedPicture;
 class ColorDialogs;
 class ImageDialogs;
 class TAddShape1;
@@ -194,6 +195,8 @@ private:
     void editArea(const std::function<QImage(const QImage&)>& edit);
     // Version, modified flag, status texts.
     void recordEdit();
+    // The whole picture as a dialog sees it when it applies its change itself.
+    AttachedPicture wholePicture();
     enum class Recording { Always, OnOk, OnOkWithSelection };
     void runColorDialog(int (ColorDialogs::*show)(), const std::function<QImage(const QImage&)>& operation,
                         Recording recording, const QString& errorPrefix,

@@ -130,6 +130,16 @@ void TTabPicture1::attachEditing(const std::function<void(const char*, std::func
 
 // ---- Frame shared by the commands
 
+AttachedPicture TTabPicture1::wholePicture()
+{
+    // A dialog that applies its change itself replaces the picture as an edit of the caller's.
+    return {[this] { return m_doc.picture(); },
+            [this](const QImage& changed) {
+                m_doc.replacePicture(changed);
+                Image1->setPicture(m_doc.picture());
+            }};
+}
+
 void TTabPicture1::editArea(const std::function<QImage(const QImage&)>& edit)
 {
     m_doc.applyOperation(edit);
@@ -191,11 +201,7 @@ void TTabPicture1::runColorDialog(int (ColorDialogs::*show)(), const std::functi
             });
         } else {
             DlgColor1->Options = kDlgColourOptions + kDlgApplyItself;
-            DlgColor1->SetImage({[this] { return m_doc.picture(); },
-                                 [this](const QImage& changed) {
-                                     m_doc.replacePicture(changed);
-                                     Image1->setPicture(m_doc.picture());
-                                 }});
+            DlgColor1->SetImage(wholePicture());
             result = (DlgColor1->*show)();
         }
     } catch (const std::exception& e) {
@@ -305,11 +311,7 @@ void TTabPicture1::Resolution1Click()
             DlgColor1->ColorRes.bits = imaging::bitsPerPixelOf(m_doc.picture());
             DlgColor1->ColorRes.colours.clear();
             DlgColor1->Options = kDlgImageOptions + kDlgApplyItself;
-            DlgColor1->SetImage({[this] { return m_doc.picture(); },
-                                 [this](const QImage& changed) {
-                                     m_doc.replacePicture(changed);
-                                     Image1->setPicture(m_doc.picture());
-                                 }});
+            DlgColor1->SetImage(wholePicture());
             if (DlgColor1->ShowColorResDlg() == kDlgOk)
                 recordEdit();
         }
@@ -338,11 +340,7 @@ void TTabPicture1::runImageDialog(int (ImageDialogs::*show)(), const std::functi
             });
         } else {
             DlgImage1->Options = kDlgImageOptions + kDlgApplyItself;
-            DlgImage1->SetImage({[this] { return m_doc.picture(); },
-                                 [this](const QImage& changed) {
-                                     m_doc.replacePicture(changed);
-                                     Image1->setPicture(m_doc.picture());
-                                 }});
+            DlgImage1->SetImage(wholePicture());
             result = (DlgImage1->*show)();
         }
     } catch (const std::exception& e) {
