@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -261,4 +262,32 @@ TEST(NewImage, TheMenuCommandMakesAModifiedGradientPictureInThePictureTab)
     EXPECT_FALSE(QFileInfo::exists(name)); // nothing is written until the user saves
     EXPECT_EQ(d.versionCount(), 1);        // the versions of the tab are not touched
     EXPECT_TRUE(window->isVisible());      // it stays open for the next picture
+}
+
+TEST(PictureDrawing, PenThicknessFromItsDialogDrawsThickerLines)
+{
+    Drawing d({300, 200});
+    whenModal([](QWidget* dialog) {
+        testsupport::child<QSlider>(dialog, "TrackBar1")->setValue(7);
+        clickButton(dialog, "OKBtn1");
+    });
+    d.action("mnuSetObjecttoDrawThickness")->trigger();
+    EXPECT_EQ(d.tab->PenWidth, 7);
+    whenModal([](QWidget* dialog) {
+        testsupport::child<QSlider>(dialog, "TrackBar1")->setValue(2);
+        clickButton(dialog, "CancelBtn");
+    });
+    d.action("mnuSetObjecttoDrawThickness")->trigger();
+    EXPECT_EQ(d.tab->PenWidth, 7); // cancelled
+    EXPECT_TRUE(d.g.ValueDialogCancelled);
+
+    d.action("mnuEnableDraw")->trigger();
+    const QPoint from = d.tab->Image1->bitmapToView(QPointF(20, 100));
+    const QPoint to = d.tab->Image1->bitmapToView(QPointF(200, 100));
+    d.drag(from, to);
+    const QImage now = d.now();
+    // Seven pixels thick: three rows above and below the line are drawn too, the tenth is not.
+    for (int dy : {-3, 0, 3})
+        EXPECT_EQ(now.pixel(100, 100 + dy), qRgb(0, 0, 0)) << dy;
+    EXPECT_EQ(now.pixel(100, 110), d.original.pixel(100, 110));
 }
