@@ -74,9 +74,16 @@ void drawObject(QImage& picture, ObjectKind kind, QPoint start, QPoint end, QRgb
     p.setRenderHint(QPainter::Antialiasing, true);
     const qreal w = penWidth;
     if (kind == ObjectKind::Line) {
-        p.setPen(QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         // Pixel centres, so that a horizontal line covers whole rows.
-        p.drawLine(QPointF(start) + QPointF(0.5, 0.5), QPointF(end) + QPointF(0.5, 0.5));
+        const QPointF a = QPointF(start) + QPointF(0.5, 0.5), b = QPointF(end) + QPointF(0.5, 0.5);
+        // A flat-capped line with two round dots gives the round ends: Qt strokes a round-capped
+        // wide line through its general path filler, some seventy times slower on a long line.
+        p.setPen(QPen(c, w, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(a, b);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(a, w / 2, w / 2);
+        p.drawEllipse(b, w / 2, w / 2);
         return;
     }
     // The outline's outer edge lies on the pixel area of the box: the stroke runs half a pen
