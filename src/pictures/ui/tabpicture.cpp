@@ -90,8 +90,11 @@ void TTabPicture1::buildToolBar()
     AdvToolBar1 = new QToolBar(this);
     AdvToolBar1->setObjectName("AdvToolBar1");
     AdvToolBar1->setOrientation(Qt::Vertical);
-    AdvToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    AdvToolBar1->setIconSize(QSize(18, 18));
+    // Captions beside the icons keep the editing and drawing buttons within a window of the
+    // default height (561): with captions under the icons, half of them fell behind the
+    // toolbar's overflow arrow.
+    AdvToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    AdvToolBar1->setIconSize(QSize(16, 16));
     struct Button
     {
         uikit::ToolButtonSpec spec;
