@@ -244,6 +244,12 @@ TEST(PictureEditing, RotatingASelectionWithResizeGrowsAroundItsCentre)
     EXPECT_GT(moved.height(), kArea.height());
     EXPECT_LE((moved.center() - kArea.center()).manhattanLength(), 2);
     EXPECT_EQ(e.versionCount(), 2);
+    // The shape turned with the pixels: the corners of the grown box lie outside the turned
+    // rectangle and keep the picture (no fill colour pasted over it).
+    const QRect box = moved & QRect(QPoint(0, 0), e.original.size());
+    const QPoint corner = box.topLeft() + QPoint(1, 1);
+    EXPECT_FALSE(e.tab->document().region().contains(corner));
+    EXPECT_EQ(rgb(e.tab->currentPicture()).pixel(corner), rgb(e.original).pixel(corner));
 }
 
 TEST(PictureEditing, ColourResolutionOfAnAreaGivesTheWholePictureItsPalette)

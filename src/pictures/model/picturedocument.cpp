@@ -145,7 +145,8 @@ PictureDocument::Release PictureDocument::release(Qt::MouseButton button)
     return result;
 }
 
-void PictureDocument::applyOperation(const std::function<QImage(const QImage&)>& operation)
+void PictureDocument::applyOperation(const std::function<QImage(const QImage&)>& operation,
+                                     const std::function<QImage(const QImage&)>& shapeOperation)
 {
     if (!hasPicture())
         return;
@@ -158,9 +159,12 @@ void PictureDocument::applyOperation(const std::function<QImage(const QImage&)>&
     const QSize before = work.image.size();
     work.image = operation(work.image);
     if (work.image.size() != before) {
-        // The shape follows a size change: the mask scaled to the new piece.
-        const QImage mask = m_region.mask().scaled(work.image.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        work.region = Region::fromMask(mask, QPoint(0, 0));
+        // The shape follows a size change: turned like the pixels when the caller knows how,
+        // else scaled to the new piece.
+        QImage mask = shapeOperation ? shapeOperation(m_region.mask()) : QImage();
+        if (mask.size() != work.image.size())
+            mask = m_region.mask().scaled(work.image.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        work.region = Region::fromMask(mask.convertToFormat(QImage::Format_Grayscale8), QPoint(0, 0));
     }
     Region moved;
     m_picture = putBack(m_picture, m_region, work, &moved);

@@ -68,9 +68,13 @@ public:
     Release release(Qt::MouseButton button);
 
     // Runs `operation` on the selected area (white around the shape) or on the whole picture,
-    // and puts the result back centred on the old selection. The region follows the result.
-    // The operation may throw; the picture then stays as it was.
-    void applyOperation(const std::function<QImage(const QImage&)>& operation);
+    // and puts the result back centred on the old selection. The region follows the result:
+    // when the area changes size, `shapeOperation` turns the shape's mask (8-bit, 255 inside,
+    // 0 outside) the way `operation` turned the pixels (a rotation turns the shape); without
+    // one the shape is scaled to the new size. The operation may throw; the picture then stays
+    // as it was.
+    void applyOperation(const std::function<QImage(const QImage&)>& operation,
+                        const std::function<QImage(const QImage&)>& shapeOperation = {});
 
     // Crop to the selection's bounding rectangle; false when there is no selection.
     bool crop();

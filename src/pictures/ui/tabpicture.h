@@ -192,7 +192,8 @@ private:
     void attachEditing(const std::function<void(const char*, std::function<void()>)>& on);
     // Runs `edit` on the selected area's work copy or on the whole picture and shows the
     // result; exceptions pass through with the picture unchanged.
-    void editArea(const std::function<QImage(const QImage&)>& edit);
+    void editArea(const std::function<QImage(const QImage&)>& edit,
+                  const std::function<QImage(const QImage&)>& shapeEdit = {});
     // Version, modified flag, status texts.
     void recordEdit();
     // The whole picture as a dialog sees it when it applies its change itself.
@@ -201,7 +202,8 @@ private:
     void runColorDialog(int (ColorDialogs::*show)(), const std::function<QImage(const QImage&)>& operation,
                         Recording recording, const QString& errorPrefix,
                         const std::function<void()>& beforeShowWithSelection = {});
-    void runImageDialog(int (ImageDialogs::*show)(), const std::function<QImage(const QImage&)>& operation);
+    void runImageDialog(int (ImageDialogs::*show)(), const std::function<QImage(const QImage&)>& operation,
+                        const std::function<QImage(const QImage&)>& shapeOperation);
     void fillSelected();
     void buildDrawing();
     void attachDrawing(const std::function<void(const char*, std::function<void()>)>& on);

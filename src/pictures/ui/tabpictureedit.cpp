@@ -140,9 +140,10 @@ AttachedPicture TTabPicture1::wholePicture()
             }};
 }
 
-void TTabPicture1::editArea(const std::function<QImage(const QImage&)>& edit)
+void TTabPicture1::editArea(const std::function<QImage(const QImage&)>& edit,
+                            const std::function<QImage(const QImage&)>& shapeEdit)
 {
-    m_doc.applyOperation(edit);
+    m_doc.applyOperation(edit, shapeEdit);
     Image1->setPicture(m_doc.picture());
     refreshSelection();
 }
@@ -322,7 +323,8 @@ void TTabPicture1::Resolution1Click()
 
 // ---- Rotate and shear
 
-void TTabPicture1::runImageDialog(int (ImageDialogs::*show)(), const std::function<QImage(const QImage&)>& operation)
+void TTabPicture1::runImageDialog(int (ImageDialogs::*show)(), const std::function<QImage(const QImage&)>& operation,
+                                  const std::function<QImage(const QImage&)>& shapeOperation)
 {
     if (!m_doc.hasPicture())
         return;
@@ -330,14 +332,16 @@ void TTabPicture1::runImageDialog(int (ImageDialogs::*show)(), const std::functi
     try {
         if (m_doc.hasRegion()) {
             DlgImage1->Options = kDlgImageOptions;
-            editArea([&](const QImage& work) {
-                DlgImage1->SetImage({[work] { return work; }, nullptr});
-                result = (DlgImage1->*show)();
-                if (result != kDlgOk)
-                    return work;
-                WaitCursor wait;
-                return operation(work);
-            });
+            editArea(
+                [&](const QImage& work) {
+                    DlgImage1->SetImage({[work] { return work; }, nullptr});
+                    result = (DlgImage1->*show)();
+                    if (result != kDlgOk)
+                        return work;
+                    WaitCursor wait;
+                    return operation(work);
+                },
+                [&](const QImage& mask) { return result == kDlgOk ? shapeOperation(mask) : mask; });
         } else {
             DlgImage1->Options = kDlgImageOptions + kDlgApplyItself;
             DlgImage1->SetImage(wholePicture());
@@ -355,18 +359,29 @@ void TTabPicture1::Rotate1Click()
 {
     DlgImage1->Angle = 0;
     DlgImage1->Resize = true;
-    runImageDialog(&ImageDialogs::ShowRotateDlg, [this](const QImage& p) {
-        return ops::rotate(p, {DlgImage1->Angle, DlgImage1->Resize, DlgImage1->Fill});
-    });
+    // The selection's shape turns with the pixels (its uncovered corners stay outside it).
+    runImageDialog(
+        &ImageDialogs::ShowRotateDlg,
+        [this](const QImage& p) {
+            return ops::rotate(p, {DlgImage1->Angle, DlgImage1->Resize, DlgImage1->Fill});
+        },
+        [this](const QImage& mask) {
+            return ops::rotate(mask, {DlgImage1->Angle, DlgImage1->Resize, 0xff000000});
+        });
 }
 
 void TTabPicture1::ShearImage1Click()
 {
     DlgImage1->Angle = 0;
     DlgImage1->Horizontal = true;
-    runImageDialog(&ImageDialogs::ShowShearDlg, [this](const QImage& p) {
-        return ops::shear(p, {DlgImage1->Angle, DlgImage1->Horizontal, DlgImage1->Fill});
-    });
+    runImageDialog(
+        &ImageDialogs::ShowShearDlg,
+        [this](const QImage& p) {
+            return ops::shear(p, {DlgImage1->Angle, DlgImage1->Horizontal, DlgImage1->Fill});
+        },
+        [this](const QImage& mask) {
+            return ops::shear(mask, {DlgImage1->Angle, DlgImage1->Horizontal, 0xff000000});
+        });
 }
 
 // ---- Resize
