@@ -1,4 +1,5 @@
 #include "pictures/adjust/adjustdialogs.h"
+#include "uikit/waitcursor.h"
 
 #include "imaging/ops/geometry.h"
 #include "pictures/adjust/adjustdialog.h"
@@ -41,15 +42,6 @@ struct Frame
     const std::function<void(const QString&)>& showHelp;
 };
 
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 QImage attached(const AttachedPicture& picture)
 {
     return picture.get ? picture.get() : QImage();
@@ -82,7 +74,7 @@ void applyItself(const AttachedPicture& picture, int options, const Operation& o
     const QImage full = picture.get();
     if (full.isNull())
         return;
-    WaitCursor wait;
+    uikit::WaitCursor wait;
     picture.set(operation(full, ops::Context{}));
 }
 
@@ -340,12 +332,12 @@ int ColorDialogs::ShowColorResDlg()
             return LastResult;
         QImage converted;
         {
-            WaitCursor wait;
+            uikit::WaitCursor wait;
             converted = chosen(full, ops::Context{});
         }
         ColorRes.colours = converted.colorTable();
         if ((Options & kDlgApplyItself) && m_picture.set) {
-            WaitCursor wait;
+            uikit::WaitCursor wait;
             m_picture.set(converted);
         }
         return LastResult;

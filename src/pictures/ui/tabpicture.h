@@ -202,9 +202,9 @@ private:
     void runColorDialog(int (ColorDialogs::*show)(), const std::function<QImage(const QImage&)>& operation,
                         Recording recording, const QString& errorPrefix,
                         const std::function<void()>& beforeShowWithSelection = {});
-    void runImageDialog(int (ImageDialogs::*show)(), const std::function<QImage(const QImage&)>& operation,
-                        const std::function<QImage(const QImage&)>& shapeOperation);
-    void fillSelected();
+    // `operation` turns a picture with a fill colour for what the turn uncovers; with a
+    // selection it turns the selection's shape too.
+    void runImageDialog(int (ImageDialogs::*show)(), const std::function<QImage(const QImage&, QRgb fill)>& operation);
     void buildDrawing();
     void attachDrawing(const std::function<void(const char*, std::function<void()>)>& on);
     void setDrawMode(bool on, bool backToObjects);

@@ -14,6 +14,7 @@
 #include "pictures/ui/pictureview.h"
 #include "pictures/ui/tabpicture.h"
 #include "uikit/prompter.h"
+#include "uikit/waitcursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,25 +31,6 @@ const QString kYourApplication = QStringLiteral("An error occured in your applic
 const QString kApplication = QStringLiteral("An error occured in application, \n");
 const QString kComponent = QStringLiteral("An error occured in Imaging Component, \n");
 const QString kEditingHelp = QStringLiteral("editing pictures and images.htm");
-
-// The wait cursor for the length of a scope.
-struct WaitCursor
-{
-    explicit WaitCursor(bool on = true)
-        : m_on(on)
-    {
-        if (m_on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    bool m_on;
-};
 
 QString what(const std::exception& e)
 {
@@ -197,7 +179,7 @@ void TTabPicture1::runColorDialog(int (ColorDialogs::*show)(), const std::functi
                 result = (DlgColor1->*show)();
                 if (result != kDlgOk)
                     return work;
-                WaitCursor wait;
+                uikit::WaitCursor wait;
                 return operation(work);
             });
         } else {
@@ -323,8 +305,8 @@ void TTabPicture1::Resolution1Click()
 
 // ---- Rotate and shear
 
-void TTabPicture1::runImageDialog(int (ImageDialogs::*show)(), const std::function<QImage(const QImage&)>& operation,
-                                  const std::function<QImage(const QImage&)>& shapeOperation)
+void TTabPicture1::runImageDialog(int (ImageDialogs::*show)(),
+                                  const std::function<QImage(const QImage&, QRgb fill)>& operation)
 {
     if (!m_doc.hasPicture())
         return;
@@ -338,10 +320,11 @@ void TTabPicture1::runImageDialog(int (ImageDialogs::*show)(), const std::functi
                     result = (DlgImage1->*show)();
                     if (result != kDlgOk)
                         return work;
-                    WaitCursor wait;
-                    return operation(work);
+                    uikit::WaitCursor wait;
+                    return operation(work, DlgImage1->Fill);
                 },
-                [&](const QImage& mask) { return result == kDlgOk ? shapeOperation(mask) : mask; });
+                // The selection's shape turns with the pixels; what the turn uncovers is outside it.
+                [&](const QImage& mask) { return result == kDlgOk ? operation(mask, 0xff000000) : mask; });
         } else {
             DlgImage1->Options = kDlgImageOptions + kDlgApplyItself;
             DlgImage1->SetImage(wholePicture());
@@ -359,29 +342,18 @@ void TTabPicture1::Rotate1Click()
 {
     DlgImage1->Angle = 0;
     DlgImage1->Resize = true;
-    // The selection's shape turns with the pixels (its uncovered corners stay outside it).
-    runImageDialog(
-        &ImageDialogs::ShowRotateDlg,
-        [this](const QImage& p) {
-            return ops::rotate(p, {DlgImage1->Angle, DlgImage1->Resize, DlgImage1->Fill});
-        },
-        [this](const QImage& mask) {
-            return ops::rotate(mask, {DlgImage1->Angle, DlgImage1->Resize, 0xff000000});
-        });
+    runImageDialog(&ImageDialogs::ShowRotateDlg, [this](const QImage& p, QRgb fill) {
+        return ops::rotate(p, {DlgImage1->Angle, DlgImage1->Resize, fill});
+    });
 }
 
 void TTabPicture1::ShearImage1Click()
 {
     DlgImage1->Angle = 0;
     DlgImage1->Horizontal = true;
-    runImageDialog(
-        &ImageDialogs::ShowShearDlg,
-        [this](const QImage& p) {
-            return ops::shear(p, {DlgImage1->Angle, DlgImage1->Horizontal, DlgImage1->Fill});
-        },
-        [this](const QImage& mask) {
-            return ops::shear(mask, {DlgImage1->Angle, DlgImage1->Horizontal, 0xff000000});
-        });
+    runImageDialog(&ImageDialogs::ShowShearDlg, [this](const QImage& p, QRgb fill) {
+        return ops::shear(p, {DlgImage1->Angle, DlgImage1->Horizontal, fill});
+    });
 }
 
 // ---- Resize
@@ -411,7 +383,7 @@ void TTabPicture1::CountNumberofUniqueColors1Click()
         return;
     qint64 count = 0;
     try {
-        WaitCursor wait;
+        uikit::WaitCursor wait;
         if (m_doc.hasRegion())
             count = ops::colorCount(m_doc.picture(), &m_doc.region());
         else
@@ -438,11 +410,6 @@ void TTabPicture1::FillAreawithSelectedColor1Click()
     if (!colour)
         return;
     FillColor = *colour;
-    fillSelected();
-}
-
-void TTabPicture1::fillSelected()
-{
     try {
         const QRgb rgb = FillColor.rgb();
         editArea([rgb](const QImage& work) { return ops::fill(work, rgb); });
@@ -478,7 +445,7 @@ void TTabPicture1::runEffect(const QString& code)
             dialog.exec();
             if (m_g.CancelRequested)
                 return work;
-            WaitCursor wait(hourglass);
+            uikit::WaitCursor wait(hourglass);
             return applyEffect(code, m_g, work);
         });
         if (!m_g.CancelRequested)
@@ -502,7 +469,7 @@ void TTabPicture1::runFilter(const QString& code)
             dialog.exec();
             if (m_g.CancelRequested)
                 return work;
-            WaitCursor wait;
+            uikit::WaitCursor wait;
             return applyFilter(code, m_g, work);
         });
         if (!m_g.CancelRequested)

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <algorithm>
 
 namespace shell {
 
@@ -133,16 +134,24 @@ void TLumora1::setStatusPanelWidths(const QList<int>& widths)
     for (int i = 0; i < widths.size() && i < 5; ++i) {
         QLabel* panel = m_panels[size_t(i)];
         if (i == 3) {
-            // The drawing panel gives way first when the window is narrow, so the clock stays whole.
-            // An explicit minimum of 1: with none, its text's width would be its minimum.
-            panel->setMinimumWidth(1);
-            panel->setMaximumWidth(widths[i]);
+            fitDrawingPanel(widths[i]);
             panel->setVisible(widths[i] > 0);
         } else {
             panel->setFixedWidth(widths[i]);
             panel->setVisible(widths[i] > 0);
         }
     }
+}
+
+void TLumora1::fitDrawingPanel(int width)
+{
+    QLabel* panel = m_panels[3];
+    panel->setMaximumWidth(width);
+    // While drawing, the mouse position asks for the room its text needs (the clock's leading
+    // blanks give way to it). Otherwise the panel gives way first when the window is narrow;
+    // its minimum is an explicit 1, since with none its text's width would be its minimum.
+    const int textWidth = panel->fontMetrics().horizontalAdvance(panel->text()) + 12;
+    panel->setMinimumWidth(DrawEnabled ? std::min(width, textWidth) : 1);
 }
 
 void TLumora1::showEvent(QShowEvent* event)

@@ -85,6 +85,8 @@ public:
     QLabel* statusPanel(int index) const { return m_panels[size_t(index)]; }
     // Widths of panels 0 to 4 (0 hides a panel); the clock panel always fits its text.
     void setStatusPanelWidths(const QList<int>& widths);
+    // Panel 3 (the mouse position while drawing) up to `width`.
+    void fitDrawingPanel(int width);
 
     // --- Tabs by their fixed index
     QWidget* tabForm(int index) const;

@@ -214,15 +214,16 @@ void TLumora1::setStatusPanel(int index, const QString& text, int width)
 {
     if (index < 0 || index > 4)
         return;
-    m_panels[size_t(index)]->setText(text);
+    QLabel* panel = m_panels[size_t(index)];
+    panel->setText(text);
     if (width > 0) {
-        m_panels[size_t(index)]->setMaximumWidth(width);
-        // The mouse position asks for the room its text needs (the clock's leading blanks give
-        // way to it); other texts of panel 3 give way first.
-        QLabel* panel = m_panels[size_t(index)];
-        const int textWidth = panel->fontMetrics().horizontalAdvance(text) + 12;
-        panel->setMinimumWidth(index == 3 ? (text.startsWith("Mouse X") ? std::min(width, textWidth) : 1) : width);
-        m_panels[size_t(index)]->setVisible(true);
+        if (index == 3) {
+            fitDrawingPanel(width);
+        } else {
+            panel->setMaximumWidth(width);
+            panel->setMinimumWidth(width);
+        }
+        panel->setVisible(true);
     }
 }
 
@@ -291,16 +292,15 @@ void TLumora1::drawModeChanged(bool on)
 
 void TLumora1::SetStatusBarImage()
 {
+    if (!DrawEnabled)
+        m_panels[3]->clear();
     setStatusPanelWidths({200, 100, 100, DrawEnabled ? 250 : 200});
     m_panels[0]->setText(QFileInfo(m_settings.StartFile).fileName());
     if (DrawEnabled) {
         // While drawing, the mouse position needs the room more than the file name does.
         const int nameWidth = m_panels[0]->fontMetrics().horizontalAdvance(m_panels[0]->text()) + 12;
         m_panels[0]->setFixedWidth(std::clamp(nameWidth, 60, 200));
-        setStatusPanel(3, m_panels[3]->text(), 250);
     }
-    if (!DrawEnabled)
-        m_panels[3]->clear();
     if (m_g.SuppressPictureStatus)
         return;
     const QImage picture = m_picturePort->currentPicture();
