@@ -13,6 +13,21 @@
 
 namespace app {
 
+namespace {
+
+// Adds `routine` to what the colours dialog reruns, after the routines already there.
+void chainTabColors(shell::TLumora1* w, std::function<void()> routine)
+{
+    auto& hook = w->hooks().applyTabColors;
+    hook = [earlier = std::move(hook), routine = std::move(routine)] {
+        if (earlier)
+            earlier();
+        routine();
+    };
+}
+
+} // namespace
+
 void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& prompter)
 {
     shell::TLumora1* w = &mainWindow;
@@ -29,7 +44,16 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
                       }});
         return tab;
     });
+    auto pictureTab = [w] { return qobject_cast<pictures::TTabPicture1*>(w->tabForm(shell::TabPicture)); };
     auto thumbTab = [w] { return qobject_cast<media::TTabThumb1*>(w->tabForm(shell::TabThumbnails)); };
+    chainTabColors(w, [pictureTab] {
+        if (auto* tab = pictureTab())
+            tab->InitColors();
+    });
+    chainTabColors(w, [thumbTab] {
+        if (auto* tab = thumbTab())
+            tab->InitColors();
+    });
     w->hooks().fillThumbnails = [thumbTab](const QString& folder) {
         if (auto* tab = thumbTab())
             tab->LoadThumbnails(folder);

@@ -39,8 +39,8 @@ int main(int argc, char** argv)
     auto globals = std::make_unique<core::TGlobals>();
 
     QApplication app(argc, argv);
+    // No display name: Qt would append it to every window's caption ("Lumora 4 — Lumora").
     QApplication::setApplicationName("Lumora");
-    QApplication::setApplicationDisplayName("Lumora");
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Pictures of 50 megapixels and more are normal for cameras today.
     QImageReader::setAllocationLimit(0);

@@ -16,7 +16,8 @@ class PictureTabPort
 {
 public:
     virtual ~PictureTabPort() = default;
-    // Loads the picture into the picture tab; false (with `error`) when it cannot.
+    // Loads the picture into the picture tab; false (with `error`) when it cannot, after the
+    // tab has shown the reason. A picture that cannot be read leaves the tab as it was.
     virtual bool OpenPicture(const QString& path, QString* error) = 0;
     // The picture as it now stands (every edit included); null when there is none.
     virtual QImage currentPicture() const = 0;

@@ -8,9 +8,10 @@
 namespace core {
 
 // Data and settings files are plain text with CR LF line ends, so files from the Windows
-// program still read. They are written as UTF-8; a file that is not valid UTF-8 is read as
+// program still read. They are written as UTF-8; a line that is not valid UTF-8 is read as
 // Windows-1252. LF alone is accepted too.
 
+// UTF-8 when the bytes are valid UTF-8, else Windows-1252.
 QString decodeText(const QByteArray& bytes);
 
 // The lines of a text file, without their line ends; nullopt when it cannot be read.

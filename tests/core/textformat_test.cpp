@@ -79,6 +79,20 @@ TEST(TextFile, ReadsUtf8Windows1252AndBothLineEnds)
     EXPECT_FALSE(readTextLines(dir.filePath("missing.txt")).has_value());
 }
 
+// A list file from the old program with entries added later in UTF-8: each line keeps its
+// own encoding, and the UTF-8 lines come back byte for byte after a read and a write.
+TEST(TextFile, MixedEncodingsDecodeLineByLine)
+{
+    testsupport::TempProgramFolder dir;
+    const QByteArray utf8Line = "M\xc3\xbcnchen \xe2\x82\xac";
+    dir.writeFile("f.txt", "Z\xfcrich\r\n" + utf8Line + "\r\n");
+    const auto lines = readTextLines(dir.filePath("f.txt"));
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(*lines, QStringList({QString::fromUtf8("Z\xc3\xbcrich"), QString::fromUtf8(utf8Line)}));
+    ASSERT_TRUE(writeTextLines(dir.filePath("f.txt"), *lines));
+    EXPECT_EQ(dir.readFile("f.txt").split('\n').at(1), utf8Line + "\r");
+}
+
 TEST(TextFile, WritesUtf8WithCrLf)
 {
     testsupport::TempProgramFolder dir;

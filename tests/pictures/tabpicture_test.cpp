@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
@@ -224,15 +225,51 @@ TEST(PictureTab, SaveAsAnotherFormatWritesThePictureAsItStands)
     EXPECT_EQ(p.w->SaveFilterIndex, saveFormatRowForExtension("BMP"));
 }
 
-TEST(PictureTab, AFileThatIsNotAPictureShowsTheEngineError)
+TEST(PictureTab, AFileThatCannotBeReadShowsTheEngineErrorAndLeavesTheTabAsItWas)
 {
     Program p;
-    p.files.writeFile("broken.jpg", "this is not a jpeg");
-    p.w->OpenFile(p.files.filePath("broken.jpg"));
-    ASSERT_EQ(p.prompter.warnings.size(), 1);
-    EXPECT_TRUE(p.prompter.warnings[0].startsWith("Error! |An error occured in application.\nCaused by:"));
-    EXPECT_GT(p.prompter.warnings[0].size(), QString("Error! |An error occured in application.\nCaused by:").size());
-    EXPECT_FALSE(p.tab->Image1->isVisible());
+    const QString good = p.picture("good.png", testsupport::photoLike(40, 30));
+    QByteArray jpeg;
+    {
+        const QString path = p.picture("whole.jpg", testsupport::photoLike(200, 150));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        jpeg = f.readAll();
+    }
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    } const cases[] = {
+        {"text.jpg", "this is not a jpeg"},
+        {"empty.jpg", ""},
+        {"truncated.jpg", jpeg.left(jpeg.size() / 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.w->OpenFile(good);
+        ASSERT_TRUE(p.tab->runEdit([](const QImage& img) { return imaging::ops::flip(img); }, "Error \n"));
+        const QImage edited = p.tab->currentPicture();
+        const QString status = p.w->statusPanel(0)->text();
+        p.prompter.warnings.clear();
+        p.prompter.answers = {false};
+        p.files.writeFile(c.name, c.bytes);
+        p.w->OpenFile(p.files.filePath(c.name));
+        ASSERT_EQ(p.prompter.warnings.size(), 1);
+        EXPECT_TRUE(p.prompter.warnings[0].startsWith("Error! |An error occured in application.\nCaused by:"));
+        EXPECT_TRUE(p.prompter.notices.isEmpty());
+        EXPECT_TRUE(p.tab->Image1->isVisible());
+        EXPECT_EQ(testsupport::compareImages(edited, p.tab->currentPicture(), 0, "kept"), "");
+        EXPECT_EQ(p.g.PictureFileName, good);
+        EXPECT_EQ(p.w->statusPanel(0)->text(), status);
+        EXPECT_TRUE(p.g.PictureModified); // the edits are still there to be saved
+
+        // The port says so too.
+        QString error;
+        EXPECT_FALSE(p.tab->OpenPicture(p.files.filePath(c.name), &error));
+        EXPECT_FALSE(error.isEmpty());
+        p.g.PictureModified = false;
+    }
 }
 
 namespace {

@@ -37,11 +37,14 @@ QStringList listed(ShellFileList* list)
 {
     EXPECT_TRUE(testsupport::waitUntil([&] { return !list->entryNames().isEmpty(); }));
     // The model fills in batches; wait until two looks a moment apart agree.
-    QStringList names;
-    do {
-        names = list->entryNames();
+    QStringList names = list->entryNames();
+    EXPECT_TRUE(testsupport::waitUntil([&] {
         QTest::qWait(30);
-    } while (names != list->entryNames());
+        const QStringList now = list->entryNames();
+        const bool settled = now == names;
+        names = now;
+        return settled;
+    }));
     return names;
 }
 
@@ -128,8 +131,10 @@ TEST(OpenFile, PictureWithUnsavedEditsAsksFirst)
     EXPECT_EQ(win.calls(), QStringList{"OpenPicture " + files.filePath("b.png")});
 }
 
-TEST(OpenFile, FailureIsReported)
+TEST(OpenFile, APictureThatCannotBeReadKeepsTheEditsOnShow)
 {
+    // The picture tab reports its own load errors and keeps its picture; the open routine
+    // adds no second message and keeps the edits' flag when the question was answered No.
     struct FailingPicture : core::PictureTabPort
     {
         bool OpenPicture(const QString&, QString* error) override
@@ -145,9 +150,15 @@ TEST(OpenFile, FailureIsReported)
     files.writeFile("bad.jpg", "not a jpeg");
     Window win;
     win.w->setPictureTab(&failing);
-    win.w->OpenFile(files.filePath("bad.jpg"));
-    EXPECT_EQ(win.prompter.notices, QStringList{"Lumora|    Error - Could not Load File."});
-    EXPECT_EQ(win.w->activeTab(), int(TabPicture));
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified);
+        win.g.PictureModified = modified;
+        win.prompter.answers = {false};
+        win.w->OpenFile(files.filePath("bad.jpg"));
+        EXPECT_TRUE(win.prompter.notices.isEmpty());
+        EXPECT_EQ(win.g.PictureModified, modified);
+        EXPECT_EQ(win.w->activeTab(), int(TabPicture));
+    }
     win.w->setPictureTab(nullptr);
 }
 

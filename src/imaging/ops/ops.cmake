@@ -17,6 +17,8 @@ set(IMAGING_OPS_SOURCES
   registry.cpp
 )
 list(TRANSFORM IMAGING_OPS_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ops/)
-# The kernels are plain loops written for the vectoriser; -O3 lets it do that job.
-set_source_files_properties(${IMAGING_OPS_SOURCES} PROPERTIES COMPILE_OPTIONS "-O3")
+# The kernels are plain loops written for the vectoriser; -O3 lets it do that job in optimised
+# builds. Debug and sanitizer builds keep their own flags so that stepping and reports stay exact.
+set_source_files_properties(${IMAGING_OPS_SOURCES} PROPERTIES
+  COMPILE_OPTIONS "$<$<CONFIG:Release,RelWithDebInfo>:-O3>")
 list(APPEND IMAGING_SOURCES ${IMAGING_OPS_SOURCES})

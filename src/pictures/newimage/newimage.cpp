@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -351,6 +352,14 @@ void TNewImage1::OKBtn1Click()
         return;
     }
     Text3->setText(completeNewImageName(Text3->text(), m_g.ProgramFolder));
+    // A picture under a name no format is written for could never be saved: every later save
+    // question would come to nothing.
+    if (!canSaveNewImageAs(Text3->text())) {
+        m_prompter.inform(this, kCaption,
+                          "Pictures cannot be saved as \"" + QFileInfo(Text3->text()).suffix() +
+                              "\" Files - Double Click to Find File Location and Type.");
+        return;
+    }
 
     // From here a failure (a size of 0, a picture too large to hold) ends the command
     // silently: the completed name stays, the picture tab keeps its picture.

@@ -1,6 +1,9 @@
 #include "pictures/newimage/newimagerules.h"
 
+#include "imaging/codecs/codecs.h"
 #include "imaging/ops/colorres.h"
+
+#include <QFileInfo>
 
 namespace pictures {
 
@@ -14,9 +17,16 @@ QString completeNewImageName(const QString& typed, const QString& programFolder)
     QString name = typed;
     if (!name.contains('/'))
         name = programFolder + "/Pictures/" + name;
-    if (!name.contains('.'))
+    // Only the file's own name counts: the program folder itself often sits below a dotted
+    // folder ($XDG_DATA_HOME is under ~/.local).
+    if (!name.mid(name.lastIndexOf('/') + 1).contains('.'))
         name += ".JPG";
     return name;
+}
+
+bool canSaveNewImageAs(const QString& name)
+{
+    return imaging::canSaveExtension(QFileInfo(name).suffix());
 }
 
 QImage convertToNewImageFormat(const QImage& picture, int formatRow)

@@ -18,8 +18,11 @@ inline constexpr int kVOffsetRest = 23;
 QRect sampleCaptureRect(int hPosition, int vPosition);
 
 // The name as OK completes it: a bare name (no folder separator) goes into the program's
-// Pictures folder, and a name without any "." (the folders counted) gets ".JPG".
+// Pictures folder, and a file name without any "." gets ".JPG".
 QString completeNewImageName(const QString& typed, const QString& programFolder);
+
+// Whether a picture can later be saved under this name: its extension is a format we write.
+bool canSaveNewImageAs(const QString& name);
 
 // Rows of the format list, in order.
 enum class NewImageFormat { Monochrome, Colors16, Colors256, Colors32K, Colors16M, Grayscale };

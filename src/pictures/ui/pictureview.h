@@ -38,6 +38,7 @@ public:
     void setZoomFactor(int percent);
     int zoomFactor() const { return m_zoom; }
     void setBackgroundColor(const QColor& colour);
+    QColor backgroundColor() const { return m_background; }
 
     // Where the bitmap is painted now, in viewport coordinates (scrolling included).
     QRect displayRect() const;

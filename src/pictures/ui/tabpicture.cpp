@@ -7,6 +7,7 @@
 #include "pictures/ui/pictureview.h"
 #include "uikit/prompter.h"
 #include "uikit/toolbuttons.h"
+#include "uikit/waitcursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -249,9 +250,13 @@ void TTabPicture1::InitColors()
                  core::resolveColor(m_g.MainWindowTextColor, pal).name()));
     auto css = [&](core::TColor c) { return core::resolveColor(c, pal).name(); };
     AdvToolBar1->setStyleSheet(
-        QString("QToolBar { background: %1; border: none; spacing: 2px; }"
+        // Tight rows and thin separators keep every button above the overflow arrow in a window
+        // of the default size.
+        QString("QToolBar { background: %1; border: none; spacing: 1px; }"
+                "QToolBar::separator { height: 5px; }"
                 "QToolButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %2, stop:1 %3);"
-                " color: %4; border: 1px solid %3; border-radius: 3px; margin: 1px; font-weight: %7; }"
+                " color: %4; border: 1px solid %3; border-radius: 3px; margin: 0px 1px; padding: 1px;"
+                " font-weight: %7; }"
                 "QToolButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %5, stop:1 %6); }"
                 "QToolButton:disabled { color: #707070; }")
             .arg(css(m_g.ToolbarColorStart), css(m_g.ButtonColorStart), css(m_g.ButtonColorEnd),
@@ -278,38 +283,48 @@ void TTabPicture1::showError(const QString& caption, const QString& text)
     m_prompter.warn(this, caption, text);
 }
 
-bool TTabPicture1::OpenPicture(const QString& path, QString*)
+bool TTabPicture1::OpenPicture(const QString& path, QString* errorOut)
 {
     const QString ext = core::upperExtension(path);
-    ShortFileName = QFileInfo(path).fileName();
-    if (ext.trimmed().isEmpty())
-        return true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (ext.trimmed().isEmpty()) {
+        if (errorOut)
+            *errorOut = "The file name has no extension.";
+        return false;
+    }
     QString error;
-    imaging::FileInfo info;
-    const bool known = imaging::getFileInfo(path, info, &error);
-    ImgLabel1->hide();
-    IsAnimated = false;
     QImage picture;
-    if (known && (ext == ".ANI" || ext == ".FLC" || info.animated)) {
-        const auto frames = imaging::loadAllFrames(path, 0, &error);
-        if (!frames.isEmpty()) {
-            IsAnimated = frames.size() > 1 || ext == ".ANI" || ext == ".FLC";
-            picture = frames.first().image;
-            Image1->setFrames(frames);
-        }
-    } else if (known) {
-        picture = imaging::loadImage(path, {}, &error);
-        if (!picture.isNull()) {
-            Image1->setFrames({});
-            Image1->setPicture(picture);
+    QList<imaging::AnimationFrame> frames;
+    bool animated = false;
+    {
+        uikit::WaitCursor wait;
+        imaging::FileInfo info;
+        if (imaging::getFileInfo(path, info, &error)) {
+            if (ext == ".ANI" || ext == ".FLC" || info.animated) {
+                frames = imaging::loadAllFrames(path, 0, &error);
+                if (!frames.isEmpty()) {
+                    animated = frames.size() > 1 || ext == ".ANI" || ext == ".FLC";
+                    picture = frames.first().image;
+                }
+            } else {
+                picture = imaging::loadImage(path, {}, &error);
+            }
         }
     }
     if (picture.isNull()) {
-        Image1->hide();
+        // The tab keeps the picture it had, with its versions: nothing of it may be lost or
+        // edited unseen because another file could not be read.
         showError("Error! ", kLoadError + error);
-        return true;
+        if (errorOut)
+            *errorOut = error;
+        return false;
     }
+    uikit::WaitCursor wait;
+    ShortFileName = QFileInfo(path).fileName();
+    ImgLabel1->hide();
+    IsAnimated = animated;
+    Image1->setFrames(frames);
+    if (frames.isEmpty())
+        Image1->setPicture(picture);
     m_doc.setPicture(picture);
     CopyImg1->hide();
     m_versions->reset(m_g.TempFolder, ShortFileName, IsAnimated);
@@ -329,7 +344,6 @@ bool TTabPicture1::OpenPicture(const QString& path, QString*)
     updateViewChecks();
     if (m_host.activeTab() == 1)
         Image1->setFocus();
-    QApplication::restoreOverrideCursor();
     return true;
 }
 

@@ -53,8 +53,10 @@ public:
     // --- Opening files and the main window's commands
     // The one way a file reaches a tab.
     void OpenFile(const QString& path);
-    // "Do You want to Save the Picture - ...?"; Yes runs SaveFileAs.
+    // "Do You want to Save the Picture - ...?"; Yes saves the picture tab's picture.
     void AskSavePicture();
+    // The picture save dialog for the picture tab's picture, whichever tab is showing.
+    bool SavePicture();
     // Saves or copies the file of the active tab; true when a picture was saved.
     bool SaveFileAs();
     // The open dialog ("Open A File").

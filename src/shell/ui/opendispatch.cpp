@@ -49,15 +49,20 @@ void TLumora1::OpenFile(const QString& path)
     switch (d.route) {
     case OpenRoute::Nothing:
         return;
-    case OpenRoute::Picture:
+    case OpenRoute::Picture: {
         if (m_g.PictureModified)
             AskSavePicture();
+        // Still set when the question was answered No: those edits stay on show if the new
+        // file cannot be read, and the close must ask about them again.
+        const bool keptEdits = m_g.PictureModified;
         m_g.CurrentFile = path;
         m_g.PictureModified = false;
         selectTab(TabPicture);
+        // The picture tab has already told the user why a file could not be read.
         if (!m_picturePort->OpenPicture(path, &error))
-            return openFailed();
+            m_g.PictureModified = keptEdits;
         return;
+    }
     case OpenRoute::Media:
         m_mediaPort->setPlayerControlsEnabled(true);
         m_mediaPort->stopPlayer();
@@ -116,17 +121,27 @@ void TLumora1::OpenFile(const QString& path)
 
 void TLumora1::AskSavePicture()
 {
+    // The question is about the picture tab's picture, whichever tab is showing: a Yes must
+    // save it even when the open came from the thumbnails or the close from another tab.
     if (m_prompter.askYesNo(this, uikit::kAppTitle, "Do You want to Save the Picture - " + m_g.PictureFileName + "?"))
-        SaveFileAs();
+        SavePicture();
+}
+
+bool TLumora1::SavePicture()
+{
+    const bool saved = m_picturePort->savePictureAs(&SaveFilterIndex, &SaveQuality);
+    if (saved)
+        PictureResized = false;
+    return saved;
 }
 
 bool TLumora1::SaveFileAs()
 {
     const int tab = activeTab();
-    QString file;
     if (tab == TabPicture)
-        file = m_g.PictureFileName;
-    else if (tab == TabMultimedia)
+        return SavePicture();
+    QString file;
+    if (tab == TabMultimedia)
         file = MediaFileName;
     else if (tab == TabDocument)
         file = m_g.LastOpenedFile;
@@ -135,13 +150,6 @@ bool TLumora1::SaveFileAs()
     const QString ext = core::upperExtension(file);
     if (file.isEmpty() || ext.isEmpty())
         return false;
-
-    if (core::ClassifyExtension(ext).IsPicture) {
-        const bool saved = m_picturePort->savePictureAs(&SaveFilterIndex, &SaveQuality);
-        if (saved)
-            PictureResized = false;
-        return saved;
-    }
 
     const QString mask = "*." + ext.mid(1);
     const auto choice = m_prompter.saveFileName(this, "Save File As . . .", file,
@@ -229,9 +237,9 @@ void TLumora1::setStatusPanel(int index, const QString& text, int width)
 
 void TLumora1::showPictureFromHistory()
 {
+    // A picture that can no longer be read has already been reported by the picture tab.
     QString error;
-    if (!m_picturePort->OpenPicture(PictureHistory[HistoryIndex], &error))
-        openFailed();
+    m_picturePort->OpenPicture(PictureHistory[HistoryIndex], &error);
 }
 
 void TLumora1::TBackBtnClick()

@@ -353,9 +353,10 @@ TEST(NewImage, NameIsCompletedWithTheProgramFolderAndJpegExtension)
         {"/opt/lumora", "Sunset", "/opt/lumora/Pictures/Sunset.JPG"},
         {"/opt/lumora", "/art/Frame", "/art/Frame.JPG"},
         {"/opt/lumora", "Frame.png", "/opt/lumora/Pictures/Frame.png"},
-        {"/opt/lumora-4.0", "Sunset", "/opt/lumora-4.0/Pictures/Sunset"},
+        {"/opt/lumora-4.0", "Sunset", "/opt/lumora-4.0/Pictures/Sunset.JPG"},
         {"/opt/lumora", "art/Frame", "art/Frame.JPG"},
-        {"/home/me/.lumora", "Dawn", "/home/me/.lumora/Pictures/Dawn"},
+        {"/home/me/.lumora", "Dawn", "/home/me/.lumora/Pictures/Dawn.JPG"},
+        {"/home/me/.local/share/lumora4", "my.pics/Dawn", "my.pics/Dawn.JPG"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -366,6 +367,18 @@ TEST(NewImage, NameIsCompletedWithTheProgramFolderAndJpegExtension)
         EXPECT_EQ(w.form->Text3->text(), c.expected);
         EXPECT_EQ(w.installed[0].picture.size(), QSize(64, 48));
         EXPECT_TRUE(w.prompter.notices.isEmpty());
+    }
+}
+
+TEST(NewImage, ANameNoFormatIsWrittenForIsRefused)
+{
+    for (const char* typed : {"Notes.txt", "Frame.", "/home/me/.lumora/Dawn.copy"}) {
+        SCOPED_TRACE(typed);
+        NewImageWindow w;
+        w.ok(typed, "48", "64");
+        EXPECT_TRUE(w.installed.isEmpty());
+        ASSERT_EQ(w.prompter.notices.size(), 1);
+        EXPECT_TRUE(w.prompter.notices[0].contains("Pictures cannot be saved as"));
     }
 }
 
