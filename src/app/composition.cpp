@@ -77,13 +77,14 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
     auto* newImage = new pictures::TNewImage1(g, prompter, w);
     newImage->showHelp = [w](const QString& page) { w->ShowHelpTopic(page); };
     newImage->installPicture = [w, &g](const QImage& picture, const QString& name) {
+        // The question comes while the edited picture is still there to be saved: asked after
+        // the replacement, a Yes would save the new picture and the edits would be gone.
+        if (g.PictureModified)
+            w->AskSavePicture();
         if (auto* tab = qobject_cast<pictures::TTabPicture1*>(w->tabForm(shell::TabPicture)))
             tab->installNewPicture(picture);
         g.CurrentFile = name;
         g.PictureFileName = name;
-        // The question names the new picture: it has already replaced the old one.
-        if (g.PictureModified)
-            w->AskSavePicture();
         g.PictureModified = true;
         w->pictureChanged();
     };
@@ -91,11 +92,8 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
         item->setEnabled(true);
         item->setToolTip(QString());
         item->setStatusTip(QString());
-        QObject::connect(item, &QAction::triggered, newImage, [w, newImage] {
-            if (w->PictureResized)
-                w->AskSavePicture();
-            newImage->showNew();
-        });
+        // The save question waits for OK: the window may be closed without making a picture.
+        QObject::connect(item, &QAction::triggered, newImage, [newImage] { newImage->showNew(); });
     }
 }
 

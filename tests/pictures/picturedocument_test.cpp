@@ -123,6 +123,19 @@ TEST(Dragging, AClickWithoutMovingRecordsNothingAndOutsideDropsTheSelection)
     EXPECT_EQ(doc.picture(), start());
 }
 
+TEST(Dragging, APieceDroppedWhollyOffThePictureTakesTheSelectionWithIt)
+{
+    const QImage base = start();
+    PictureDocument doc;
+    doc.setPicture(base);
+    doc.setRegion(Region::rectangle(QRect(10, 10, 20, 20)));
+    doc.press(Qt::LeftButton, {15, 15});
+    doc.drag({15 + base.width() + 50, 15});
+    EXPECT_TRUE(doc.release(Qt::LeftButton).dropped);
+    EXPECT_FALSE(doc.hasRegion());
+    EXPECT_EQ(doc.picture(), base); // copy semantics: the place it came from keeps its pixels
+}
+
 TEST(Dragging, RightClickAfterAnEditDoesNotThrowTheEditAway)
 {
     PictureDocument doc;

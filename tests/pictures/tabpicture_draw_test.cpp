@@ -245,15 +245,15 @@ TEST(NewImage, TheMenuCommandMakesAModifiedGradientPictureInThePictureTab)
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(window->Text3->text(), "NewImage");
     d.g.PictureModified = true; // the picture shown has unsaved changes
+    const QString old = d.g.PictureFileName;
     d.prompter.answers = {false};
     window->Text3->setText("Sunset");
     window->OKBtn1->click();
     const QString name = QDir(d.g.ProgramFolder).filePath("Pictures/Sunset.JPG");
     EXPECT_EQ(QDir::cleanPath(d.g.PictureFileName), QDir::cleanPath(name));
     EXPECT_EQ(d.g.CurrentFile, d.g.PictureFileName);
-    // The save question names the new picture, which has already replaced the old one.
-    ASSERT_EQ(d.prompter.questions.size(), 1);
-    EXPECT_TRUE(d.prompter.questions.first().contains("Sunset.JPG"));
+    // The save question names the edited picture while it can still be saved.
+    EXPECT_EQ(d.prompter.questions, QStringList{"Lumora|Do You want to Save the Picture - " + old + "?"});
     EXPECT_TRUE(d.g.PictureModified);
     const QImage made = d.tab->currentPicture();
     EXPECT_EQ(made.size(), QSize(640, 480));

@@ -97,7 +97,9 @@ TEST(PictureEditing, CommandsWithoutADialogChangeTheAreaOrThePictureAndRecord)
             e.action(c.menu)->trigger();
             EXPECT_EQ(testsupport::compareImages(rgb(c.op(e.original)), rgb(e.tab->currentPicture()), 0, c.menu), "");
             EXPECT_TRUE(e.g.PictureModified);
-            EXPECT_EQ(e.versionCount(), 2);
+            // A version is a step to undo only when the pixels changed.
+            const bool changed = rgb(c.op(e.original)) != rgb(e.original);
+            EXPECT_EQ(e.versionCount(), changed ? 2 : 1);
             e.tab->UndoImageEdit1Click();
             EXPECT_EQ(testsupport::compareImages(rgb(e.original), rgb(e.tab->currentPicture()), 0, "undo"), "");
         }
@@ -106,7 +108,8 @@ TEST(PictureEditing, CommandsWithoutADialogChangeTheAreaOrThePictureAndRecord)
             e.action(c.menu)->trigger();
             EXPECT_EQ(e.outsideUnchanged(kArea), "");
             EXPECT_EQ(testsupport::compareImages(rgb(c.op(e.original.copy(kArea))), e.inside(kArea), 0, "area"), "");
-            EXPECT_EQ(e.versionCount(), 2);
+            const bool changed = rgb(c.op(e.original.copy(kArea))) != rgb(e.original.copy(kArea));
+            EXPECT_EQ(e.versionCount(), changed ? 2 : 1);
         }
     }
 }
@@ -117,7 +120,7 @@ TEST(PictureEditing, ColourDialogsRecordByTheirOwnRules)
     {
         const char* menu;
         bool selection;
-        bool records; // after Cancel
+        bool modified; // after Cancel
     };
     const Case cases[] = {
         {"mnuBrightness", false, true},       {"mnuBrightness", true, true},    {"mnuContrast", false, false},
@@ -133,8 +136,8 @@ TEST(PictureEditing, ColourDialogsRecordByTheirOwnRules)
         answerDialog(false);
         e.action(c.menu)->trigger();
         EXPECT_EQ(testsupport::compareImages(rgb(e.original), rgb(e.tab->currentPicture()), 0, "cancelled"), "");
-        EXPECT_EQ(e.g.PictureModified, c.records);
-        EXPECT_EQ(e.versionCount(), c.records ? 2 : 1);
+        EXPECT_EQ(e.g.PictureModified, c.modified);
+        EXPECT_EQ(e.versionCount(), 1); // nothing changed: nothing to undo
     }
 }
 
@@ -167,7 +170,7 @@ TEST(PictureEditing, GammaWithASelectionStartsNeutralAndKeepsTheAreaAtOk)
     e.action("mnuGammaCorrect")->trigger();
     EXPECT_EQ(shown[0] + shown[1] + shown[2], 300);
     EXPECT_EQ(testsupport::compareImages(rgb(e.original), rgb(e.tab->currentPicture()), 0, "gamma"), "");
-    EXPECT_EQ(e.versionCount(), 2);
+    EXPECT_EQ(e.versionCount(), 1);
 }
 
 TEST(PictureEditing, CountingColoursRecordsOnlyWithASelection)
@@ -186,7 +189,7 @@ TEST(PictureEditing, CountingColoursRecordsOnlyWithASelection)
         const qint64 n = ops::colorCount(e.original.copy(kArea));
         EXPECT_EQ(e.prompter.notices.value(0), QString("Unique Colors|Region contains %1 unique colors").arg(n));
         EXPECT_TRUE(e.g.PictureModified);
-        EXPECT_EQ(e.versionCount(), 2);
+        EXPECT_EQ(e.versionCount(), 1);
         EXPECT_EQ(testsupport::compareImages(rgb(e.original), rgb(e.tab->currentPicture()), 0, "count"), "");
     }
 }

@@ -5,6 +5,7 @@
 #include "support/tempprogramfolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -78,14 +79,31 @@ TEST(VersionHistory, KeepsAtMost301Versions)
     TempProgramFolder temp;
     VersionHistory h;
     h.reset(temp.path(), "x.png", false);
-    const QImage tiny = testsupport::solid(2, 2, qRgb(9, 9, 9));
+    auto tiny = [](int i) { return testsupport::solid(2, 2, qRgb(i % 256, i / 256, 9)); };
     for (int i = 0; i < 301; ++i)
-        ASSERT_TRUE(h.SaveSnapshot(tiny));
-    EXPECT_FALSE(h.SaveSnapshot(tiny));
+        ASSERT_TRUE(h.SaveSnapshot(tiny(i)));
+    EXPECT_FALSE(h.SaveSnapshot(tiny(301)));
     h.waitForWrites();
     EXPECT_EQ(h.UndoIndex(), 301);
     EXPECT_TRUE(temp.exists("x@301.png"));
     EXPECT_FALSE(temp.exists("x@302.png"));
+}
+
+TEST(VersionHistory, AnEditThatChangedNoPixelIsNoVersion)
+{
+    TempProgramFolder temp;
+    VersionHistory h;
+    h.reset(temp.path(), "x.png", false);
+    const QImage a = testsupport::noise(8, 8, QImage::Format_RGB32, 1);
+    QImage sameButCopied = a.copy();
+    ASSERT_TRUE(h.SaveSnapshot(a));
+    EXPECT_FALSE(h.SaveSnapshot(sameButCopied));
+    EXPECT_TRUE(h.SaveSnapshot(testsupport::noise(8, 8, QImage::Format_RGB32, 2)));
+    EXPECT_TRUE(h.SaveSnapshot(a));
+    EXPECT_EQ(h.UndoIndex(), 3);
+    h.undo();
+    EXPECT_FALSE(h.SaveSnapshot(testsupport::noise(8, 8, QImage::Format_RGB32, 2))); // what undo showed
+    EXPECT_EQ(h.UndoIndex(), 2);
 }
 
 TEST(VersionHistory, AnimationsAndEmptyHistoriesDoNothing)
@@ -107,4 +125,45 @@ TEST(VersionHistory, AWriteThatFailsIsReported)
     h.SaveSnapshot(testsupport::solid(4, 4, qRgb(1, 1, 1)));
     ASSERT_TRUE(failed.wait(5000));
     EXPECT_TRUE(failed.first().first().toString().contains("x@1.png"));
+}
+
+TEST(VersionHistory, VersionFilesAreCompressedAtEveryDepth)
+{
+    TempProgramFolder temp;
+    VersionHistory h;
+    h.reset(temp.path(), "photo.jpg", false);
+    const QImage colour = testsupport::photoLike(400, 300);
+    const QImage indexed = colour.convertToFormat(QImage::Format_Indexed8);
+    ASSERT_TRUE(h.SaveSnapshot(colour));
+    ASSERT_TRUE(h.SaveSnapshot(indexed));
+    h.waitForWrites();
+    // Stored (uncompressed) blocks would take at least the raw pixel bytes.
+    EXPECT_LT(QFileInfo(h.versionPath(1)).size(), 400 * 300 * 3 * 7 / 10);
+    EXPECT_LT(QFileInfo(h.versionPath(2)).size(), 400 * 300 * 7 / 10);
+    EXPECT_EQ(testsupport::compareImages(indexed, imaging::loadImage(h.versionPath(2)), 0, "indexed"), "");
+}
+
+TEST(VersionHistory, RecordingStopsBeforeTheDiskIsFullAndSaysSoOnce)
+{
+    TempProgramFolder temp;
+    VersionHistory h;
+    qint64 free = qint64(1) << 40;
+    h.setFreeSpaceProbe([&](const QString&) { return free; });
+    h.reset(temp.path(), "big.png", false);
+    QSignalSpy stopped(&h, &VersionHistory::recordingStopped);
+    const QImage picture = testsupport::noise(200, 100, QImage::Format_RGB32, 1);
+    ASSERT_TRUE(h.SaveSnapshot(testsupport::noise(200, 100, QImage::Format_RGB32, 2)));
+
+    free = VersionHistory::kReserveBytes + picture.sizeInBytes() - 1;
+    EXPECT_FALSE(h.SaveSnapshot(picture));
+    EXPECT_FALSE(h.SaveSnapshot(picture));
+    EXPECT_EQ(h.UndoIndex(), 1);
+    ASSERT_EQ(stopped.count(), 1);
+    EXPECT_TRUE(stopped.first().first().toString().contains("no more undo versions"))
+        << stopped.first().first().toString().toStdString();
+
+    free = qint64(1) << 40; // room again: versions are kept again
+    EXPECT_TRUE(h.SaveSnapshot(picture));
+    EXPECT_EQ(h.UndoIndex(), 2);
+    h.waitForWrites();
 }

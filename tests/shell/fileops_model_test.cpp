@@ -71,6 +71,51 @@ TEST(UnZipFile, MakesTheFolderOrExtractsIntoTheOneThereAndReportsFailures)
     EXPECT_FALSE(dir.exists("src/notes"));
 }
 
+TEST(UnZipFile, FilesThatDifferAreReplacedOnlyAfterOneQuestion)
+{
+    TempProgramFolder dir;
+    dir.writeFile("src/readme.txt", "from the archive");
+    dir.writeFile("src/same.txt", "same");
+    dir.writeFile("src/new.txt", "new");
+    platform::LibzipArchive archive;
+    ASSERT_TRUE(archive
+                    .create(dir.filePath("holiday.zip"),
+                            {dir.filePath("src/readme.txt"), dir.filePath("src/same.txt"), dir.filePath("src/new.txt")})
+                    .ok);
+    dir.writeFile("holiday/readme.txt", "edited by hand");
+    dir.writeFile("holiday/same.txt", "same");
+
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer);
+        QList<QStringList> asked;
+        const auto r = UnZipFile(dir.filePath("holiday.zip"), archive, nullptr, [&](const QStringList& differing) {
+            asked << differing;
+            return answer;
+        });
+        EXPECT_EQ(asked, QList<QStringList>{QStringList{"readme.txt"}});
+        EXPECT_EQ(r.ok, answer);
+        EXPECT_TRUE(r.error.isEmpty());
+        EXPECT_EQ(dir.readFile("holiday/readme.txt"), answer ? "from the archive" : "edited by hand");
+        EXPECT_EQ(dir.exists("holiday/new.txt"), answer); // a No writes nothing at all
+    }
+    EXPECT_EQ(unzipReplaceQuestion("/p/holiday", 3),
+              "The folder /p/holiday already holds 3 files that differ from the ones in the archive. Do You want to "
+              "Replace them?");
+}
+
+TEST(UnZipFile, ARefusedArchiveLeavesNoEmptyFolderBehind)
+{
+    TempProgramFolder dir;
+    dir.writeFile("broken.zip", "PK\x03\x04 cut short");
+    platform::LibzipArchive archive;
+    EXPECT_FALSE(UnZipFile(dir.filePath("broken.zip"), archive).ok);
+    EXPECT_FALSE(dir.exists("broken"));
+    // A folder that was there before stays.
+    dir.makeDir("broken");
+    EXPECT_FALSE(UnZipFile(dir.filePath("broken.zip"), archive).ok);
+    EXPECT_TRUE(dir.exists("broken"));
+}
+
 TEST(CopyRename, CopyReplacesRenameNeverDoes)
 {
     TempProgramFolder dir;

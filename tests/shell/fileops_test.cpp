@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <QTest>
@@ -102,7 +103,7 @@ TEST(FileOperationsUi, OpeningAZipUnpacksItBesideItselfAndReportsDamage)
     win.w->OpenFile(files.filePath("broken.zip"));
     ASSERT_EQ(win.prompter.warnings.size(), 1);
     EXPECT_TRUE(win.prompter.warnings[0].contains("broken.zip"));
-    EXPECT_TRUE(QDir(files.filePath("broken")).isEmpty());
+    EXPECT_FALSE(files.exists("broken"));
 }
 
 TEST(FileOperationsUi, CopyReplacesRenameRefusesAnExistingTarget)
@@ -379,6 +380,25 @@ TEST(FindFiles, ATypedNameFiltersTheListByItself)
     EXPECT_EQ(win.w->Pane->PTxShList1->filter(), "Q.JPG");
     EXPECT_EQ(win.w->settings().FilterIndex, -1);
     EXPECT_TRUE(testsupport::waitUntil([&] { return win.w->Pane->PTxShList1->selectedPath().endsWith("q.jpg"); }));
+}
+
+TEST(FindFiles, TheMatchIsScrolledIntoViewInABigFolder)
+{
+    // Folders come first in the list, so in a folder of many the match sits far below.
+    TempProgramFolder dir;
+    for (int i = 0; i < 150; ++i)
+        dir.makeDir(QString("big/folder%1").arg(i, 3, 10, QChar('0')));
+    dir.writeFile("big/match.jpg", "x");
+    Window win(dir.path());
+    win.ops->FindFile1->setStartFolder(dir.filePath("big"));
+    ASSERT_TRUE(findThroughDialog(win, 34, "match.jpg"));
+    ShellFileList* list = win.w->Pane->PTxShList1;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return list->selectedPath().endsWith("match.jpg"); }));
+    QAbstractItemView* view = list->view();
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        const QRect row = view->visualRect(view->selectionModel()->currentIndex());
+        return view->viewport()->rect().contains(row.center());
+    }));
 }
 
 TEST(FindFiles, CancelStartsNothingAndAStopEndsTheSearch)

@@ -1,17 +1,25 @@
+#include "core/settingsfiles.h"
 #include "runningprogram.h"
 #include "scriptedprompter.h"
 #include "shell/ui/browserpane.h"
 #include "shell/ui/mainwindow.h"
+#include "shell/ui/setconf.h"
 #include "shell/ui/setfolder.h"
 #include "support/signalwait.h"
 #include "support/tempprogramfolder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -420,10 +428,12 @@ TEST(OpenDialog, RemembersTheFilterRowAndOpensTheChoice)
     EXPECT_TRUE(win.prompter.fileDialogs[0].startsWith("open|Open A File|"));
     EXPECT_TRUE(win.prompter.fileDialogs[0].endsWith("|38|0"));
 
-    win.prompter.nextFile.reset(); // cancelled
+    // A cancelled dialog changes nothing: the picture on show keeps its name.
+    win.g.PictureFileName = files.filePath("x.png");
+    win.prompter.nextFile.reset();
     win.w->Open1Click();
-    EXPECT_EQ(win.g.CurrentFile, "");
-    EXPECT_EQ(win.g.PictureFileName, "");
+    EXPECT_EQ(win.g.CurrentFile, files.filePath("x.png"));
+    EXPECT_EQ(win.g.PictureFileName, files.filePath("x.png"));
 }
 
 TEST(PictureHistory, BackAndForwardStayInsideTheList)
@@ -441,4 +451,114 @@ TEST(PictureHistory, BackAndForwardStayInsideTheList)
     EXPECT_EQ(win.calls(), QStringList({"OpenPicture /p/3.jpg", "OpenPicture /p/2.jpg", "OpenPicture /p/1.jpg",
                                         "OpenPicture /p/1.jpg"}));
     EXPECT_EQ(win.w->settings().StartFile, "/p/3.jpg");
+}
+
+TEST(MainWindow, ColoursChosenInTheDialogAreWrittenToTheProgramFolder)
+{
+    Window win;
+    win.w->SetConf1->show();
+    win.prompter.nextColor = QColor(10, 20, 30);
+    QTest::mouseDClick(win.w->SetConf1->colorBox("BText10"), Qt::LeftButton);
+    win.w->SetConf1->OKBtn1Click();
+    core::TGlobals read;
+    ASSERT_TRUE(core::LoadColors(win.program.filePath("Colors.Ini"), read));
+    EXPECT_EQ(read.PictureBackgroundColor, core::colors::fromRgb(10, 20, 30));
+    EXPECT_TRUE(win.prompter.warnings.isEmpty());
+}
+
+TEST(BrowserPane, APatternTypedInTheFilterComboAppliesOnEnter)
+{
+    Window win;
+    QComboBox* combo = win.w->Pane->CMBFILTER;
+    QApplication::setActiveWindow(win.w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win.w.get()));
+    combo->setFocus();
+    combo->lineEdit()->clear();
+    // Keys go where the window system sends them: to the widget that has the focus.
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClicks(focused, "*.txt");
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_EQ(win.w->Pane->PTxShList1->filter(), "*.txt");
+    EXPECT_EQ(win.w->FilterPattern, "*.txt");
+    EXPECT_EQ(win.w->settings().FilterIndex, -1);
+}
+
+TEST(BrowserPane, TheFolderTreeStaysWhereItWasScrolledWhenTheFolderReloads)
+{
+    TempProgramFolder files;
+    Window win(files.path());
+    QTreeView* tree = win.w->Pane->PTxShTree1;
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    ASSERT_NE(model, nullptr);
+    // Let the tree settle on the start folder, then scroll away from it as a user would.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return tree->currentIndex().isValid(); }));
+    QTest::qWait(300);
+    tree->verticalScrollBar()->setValue(0);
+    const int scrolled = tree->verticalScrollBar()->value();
+    // The folder's contents change and the model loads it again.
+    Q_EMIT model->directoryLoaded(files.path());
+    Q_EMIT model->directoryLoaded(QFileInfo(files.path()).absolutePath());
+    EXPECT_EQ(tree->verticalScrollBar()->value(), scrolled);
+
+    // Choosing another folder still brings it into view.
+    win.w->showFolder(QDir::rootPath());
+    win.w->showFolder(files.path());
+    EXPECT_EQ(QDir::cleanPath(model->filePath(tree->currentIndex())), QDir::cleanPath(files.path()));
+}
+
+TEST(BrowserPane, TheSelectedRowStandsOutWithGridLines)
+{
+    TempProgramFolder files;
+    files.writeFile("a.txt", "a");
+    Window win(files.path());
+    ShellFileList* list = win.w->Pane->PTxShList1;
+    ASSERT_FALSE(listed(list).isEmpty());
+    list->setGridLines(true);
+    auto* view = qobject_cast<QTreeView*>(list->view());
+    ASSERT_NE(view, nullptr);
+    const QModelIndex first = view->model()->index(0, 0, view->rootIndex());
+    view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QRect row = view->visualRect(first);
+    const QImage shot = view->viewport()->grab().toImage();
+    // A point of the row right of its text: the highlight, not a near-white background.
+    const QColor seen = shot.pixelColor(row.right() - 3, row.center().y());
+    const QColor highlight = view->palette().color(QPalette::Highlight);
+    EXPECT_LT(std::abs(seen.lightness() - highlight.lightness()), 40)
+        << seen.name().toStdString() << " vs " << highlight.name().toStdString();
+}
+
+TEST(BrowserPane, TheFileListsRightClickMenuStepsThroughVisitedFolders)
+{
+    TempProgramFolder tree;
+    for (const char* f : {"a/x", "b/x"})
+        tree.writeFile(f, "x");
+    Window win(tree.filePath("a"));
+    win.w->showFolder(tree.filePath("b"));
+    ShellFileList* list = win.w->Pane->PTxShList1;
+    // A right click opens the menu.
+    QWidget* viewport = list->view()->viewport();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(viewport, &click);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return list->AdvPopupMenu1->isVisible(); }));
+    list->AdvPopupMenu1->hide();
+    list->AdvPopupMenu1->findChild<QAction*>("Back2")->trigger();
+    EXPECT_EQ(QDir(win.w->currentFolder()), QDir(tree.filePath("a")));
+    list->AdvPopupMenu1->findChild<QAction*>("Forward2")->trigger();
+    EXPECT_EQ(QDir(win.w->currentFolder()), QDir(tree.filePath("b")));
+}
+
+TEST(SetFolderDialog, TheFileListKeepsItsNamesReadableAtTheDialogsSize)
+{
+    TempProgramFolder tree;
+    tree.writeFile("pics/a_rather_long_picture_name.jpg", "x");
+    Window win(tree.filePath("pics"));
+    TSetFolder1* d = win.w->SetFolder1;
+    d->show();
+    d->setTreeFolder(tree.filePath("pics"));
+    QApplication::processEvents();
+    auto* view = qobject_cast<QTreeView*>(d->PTxShList1->view());
+    ASSERT_NE(view, nullptr);
+    EXPECT_GE(view->header()->sectionSize(0), 180);
+    d->hide();
 }

@@ -31,7 +31,7 @@ struct Dialog
         core::SetDefaultOptions(g);
         core::InitSharedFlags(g);
         TSetConf1::Host host;
-        host.colorsFile = dir.filePath("Colors.Ini");
+        host.colorsFile = [this] { return dir.filePath("Colors.Ini"); };
         host.applyColors = [this] { ++colourRoutines; };
         host.showHelp = [this](const QString& page) { helpPages << page; };
         form = std::make_unique<TSetConf1>(g, prompter, host);

@@ -283,4 +283,11 @@ bool saveImage(const QImage& image, const QString& path, const SaveOptions& opti
     return k.save(converted, path, kind, options, error);
 }
 
+bool saveLossless(const QImage& image, const QString& path, QString* error)
+{
+    if (image.isNull())
+        return setError(error, QStringLiteral("There is no picture to save."));
+    return kindInfo(Kind::Png).save(image, path, Kind::Png, {}, error);
+}
+
 } // namespace imaging

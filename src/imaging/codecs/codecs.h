@@ -132,6 +132,10 @@ struct SaveOptions
 // nearest to the requested one; the colour profile is kept where the format allows.
 bool saveImage(const QImage& image, const QString& path, const SaveOptions& options = {}, QString* error = nullptr);
 
+// Writes the picture as PNG whatever the extension of `path` says: exact pixels at every depth,
+// for files only this program reads back (undo versions).
+bool saveLossless(const QImage& image, const QString& path, QString* error = nullptr);
+
 // Loads `in` and saves it as `out`: the same as loadImage followed by saveImage, but a JPEG going to
 // JPEG or PNG is decoded and encoded at once on two threads, and a PNG going to BMP row by row.
 bool convertFile(const QString& in, const QString& out, const LoadOptions& load = {}, const SaveOptions& save = {},

@@ -219,8 +219,10 @@ bool qtSave(const QImage& picture, const QString& path, Kind kind, const SaveOpt
     QImageWriter writer(&buffer, format);
     if (kind == Kind::Tiff)
         writer.setCompression(1); // LZW
+    // Qt takes 0..100 here and maps it onto zlib's levels 0..9: below 11 it writes stored
+    // (uncompressed) blocks. 11 is zlib's level 1: fast, and most of the size saving.
     if (kind == Kind::Png)
-        writer.setCompression(1); // favour speed: zlib's level 1 costs little in size for pictures
+        writer.setCompression(11);
     if (!writer.write(image))
         return setError(error, QStringLiteral("Cannot encode the %1 picture: %2")
                                    .arg(QString::fromLatin1(kindInfo(kind).name), writer.errorString()));

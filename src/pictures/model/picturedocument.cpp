@@ -132,7 +132,9 @@ PictureDocument::Release PictureDocument::release(Qt::MouseButton button)
     m_floaterMoved = false;
     const QPoint offset = m_floaterPos - m_region.bounds().topLeft();
     m_region.translate(offset.x(), offset.y());
-    if (!m_region.isEmpty()) {
+    // A piece dropped wholly off the picture leaves nothing to select: later edits would
+    // work on no pixel at all.
+    if (!m_region.isEmpty() && m_region.bounds().intersects(m_picture.rect())) {
         m_beforeDrop = m_picture;
         combine(m_picture, m_region.bounds(), m_floater->image, QPoint(0, 0), &m_region);
         m_restorePoint = m_beforeDrop;

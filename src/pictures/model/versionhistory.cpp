@@ -4,9 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QImageWriter>
 #include <QPointer>
-#include <QSaveFile>
+#include <QStorageInfo>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -26,31 +25,27 @@ QThreadPool& writerPool()
     return *pool;
 }
 
-// PNG at the fastest compression: lossless for every depth the program uses, and quick
-// enough that a 12-megapixel version is on disk well before the next edit.
+// PNG: lossless at every depth the program uses, compressed on all cores so that a
+// 12-megapixel version is on disk well before the next edit.
 QString writeLossless(const QImage& picture, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString("The version file %1 could not be created: %2")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
-    QImageWriter writer(&file, "png");
-    writer.setCompression(1);
-    if (!writer.write(picture)) {
-        file.cancelWriting();
-        return QString("The version file %1 could not be written: %2")
-            .arg(QDir::toNativeSeparators(path), writer.errorString());
-    }
-    if (!file.commit())
-        return QString("The version file %1 could not be written: %2")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
+    QString error;
+    if (!imaging::saveLossless(picture, path, &error))
+        return QString("The version file %1 could not be written: %2").arg(QDir::toNativeSeparators(path), error);
     return {};
+}
+
+qint64 storageFree(const QString& folder)
+{
+    const QStorageInfo storage(folder);
+    return storage.isValid() ? storage.bytesAvailable() : -1;
 }
 
 } // namespace
 
 VersionHistory::VersionHistory(QObject* parent)
     : QObject(parent)
+    , m_freeSpace(storageFree)
 {
     m_files.resize(kMaxVersions);
 }
@@ -75,6 +70,8 @@ void VersionHistory::reset(const QString& tempFolder, const QString& shortFileNa
     m_shortFileName = shortFileName;
     m_animated = animated;
     m_index = 0;
+    m_stopped = false;
+    m_current = QImage();
     m_files.fill(QString());
 }
 
@@ -92,6 +89,25 @@ bool VersionHistory::SaveSnapshot(const QImage& picture)
 {
     if (m_animated || m_index >= kMaxVersions || m_shortFileName.isEmpty() || picture.isNull())
         return false;
+    if (m_index > 0 && picture == m_current)
+        return false;
+    // Room for the version at its largest (no compression at all) and for everyone else; a
+    // full disk would fail this write and the next program's too.
+    const qint64 free = m_freeSpace ? m_freeSpace(m_tempFolder) : -1;
+    if (free >= 0 && free < picture.sizeInBytes() + kReserveBytes) {
+        if (!m_stopped) {
+            m_stopped = true;
+            Q_EMIT recordingStopped(
+                QString("The temporary folder %1 is almost full (%2 MB free), so no more undo versions of this "
+                        "picture are kept. You can go on editing, but from here on your edits cannot be undone. "
+                        "Free some space on that disk to keep versions again.")
+                    .arg(QDir::toNativeSeparators(m_tempFolder))
+                    .arg(free >> 20));
+        }
+        return false;
+    }
+    m_stopped = false;
+    m_current = picture;
     ++m_index;
     m_files[m_index - 1] = versionFileName(m_shortFileName, m_index);
     const QString path = versionPath(m_index);
@@ -136,7 +152,9 @@ std::optional<QImage> VersionHistory::undo(QString* error)
         }
         m_index = qMax(1, m_index - 1);
     }
-    return imaging::loadImage(versionPath(m_index), {}, error);
+    QImage shown = imaging::loadImage(versionPath(m_index), {}, error);
+    m_current = shown;
+    return shown;
 }
 
 } // namespace pictures

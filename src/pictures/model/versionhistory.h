@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace pictures {
@@ -31,9 +32,18 @@ public:
     // A new history for a newly opened picture; an animation keeps none.
     void reset(const QString& tempFolder, const QString& shortFileName, bool animated);
 
-    // Writes the next version of `picture`. Nothing happens for an animation or when the
-    // history already holds its 301 versions. False when there is nothing to write to.
+    // Writes the next version of `picture`. Nothing happens for an animation, when the
+    // history already holds its 301 versions, or when the pixels are those of the current
+    // version (an edit that changed nothing is no step to undo). False when there is nothing to write to, or
+    // when the temporary folder's file system has no room left for it (recordingStopped says
+    // so once, until the room is back or another picture is opened).
     bool SaveSnapshot(const QImage& picture);
+
+    // Free bytes where the versions go; tests put a full disk in its place.
+    using FreeSpaceProbe = std::function<qint64(const QString& folder)>;
+    void setFreeSpaceProbe(FreeSpaceProbe probe) { m_freeSpace = std::move(probe); }
+    // Room kept free for everything else on that file system.
+    static constexpr qint64 kReserveBytes = qint64(64) << 20;
 
     // One step back: deletes the newest version file (never version 1) and returns the
     // version now current. nullopt when there is no version of the open picture; a version
@@ -51,6 +61,8 @@ public:
 Q_SIGNALS:
     // A version could not be written (full disk, folder gone); the text says why.
     void writeFailed(const QString& message);
+    // Versions are no longer kept because the file system is nearly full; the text says so.
+    void recordingStopped(const QString& message);
 
 private:
     QString m_tempFolder;
@@ -59,6 +71,9 @@ private:
     int m_index = 0;
     QStringList m_files; // entries 1..301 at positions 0..300
     QList<QFuture<void>> m_pending;
+    FreeSpaceProbe m_freeSpace;
+    QImage m_current; // the pixels of the newest version (shared, not copied)
+    bool m_stopped = false;
 };
 
 } // namespace pictures

@@ -42,6 +42,32 @@ int saveFormatRowForExtension(const QString& extension)
     return -1;
 }
 
+std::optional<SaveRequest> settleSaveRequest(const SaveRequest& choice, QString* error)
+{
+    SaveRequest settled = choice;
+    const QString typed = QFileInfo(choice.path).suffix();
+    if (typed.isEmpty()) {
+        if (!choice.extension.isEmpty())
+            settled.path += "." + choice.extension.toLower();
+        return settled;
+    }
+    const int row = saveFormatRowForExtension(typed);
+    if (row < 0) {
+        if (error)
+            *error = "Cannot Save the Picture as " + QFileInfo(choice.path).fileName() + " - \"." + typed +
+                     "\" is not a Picture Format that can be written.";
+        return std::nullopt;
+    }
+    const SaveFormat& format = saveFormats()[row];
+    if (format.formatCode != choice.formatCode) {
+        settled.formatRow = row;
+        settled.formatCode = format.formatCode;
+        settled.extension = format.extension;
+        settled.bitsPerPixel = 0; // the depth chosen belonged to the other format
+    }
+    return settled;
+}
+
 QString withExtension(const QString& path, const QString& extension)
 {
     const QFileInfo info(path);

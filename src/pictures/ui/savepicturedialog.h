@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -33,6 +34,11 @@ const QList<SaveFormat>& saveFormats();
 int saveFormatRowForExtension(const QString& extension);
 // `path` with its extension replaced by `extension` (lower case).
 QString withExtension(const QString& path, const QString& extension);
+
+// What a save dialog's answer writes. A name without an extension gets the chosen format's;
+// a typed extension of a format we write selects that format, so the file holds what its name
+// says; any other extension is refused (nullopt, with `error`).
+std::optional<SaveRequest> settleSaveRequest(const SaveRequest& choice, QString* error);
 
 // "Save A File": file name, format, quality and colour depth.
 class SavePictureDialog : public QDialog

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@
 #include <QNetworkReply>
 #include <QStyle>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -68,6 +70,8 @@ TTabPicture1::TTabPicture1(core::TGlobals& g, core::PictureTabHost& host, uikit:
     connect(Image1, &PictureView::rubberBandFinished, this, &TTabPicture1::onRubberBand);
     connect(m_versions.get(), &VersionHistory::writeFailed, this,
             [this](const QString& message) { showError("Error", "An error occured in application, \n" + message); });
+    connect(m_versions.get(), &VersionHistory::recordingStopped, this,
+            [this](const QString& message) { showError(uikit::kAppTitle, message); });
 
     saveChooser = [this](const SaveRequest& preset) -> std::optional<SaveRequest> {
         SavePictureDialog dialog(this);
@@ -142,6 +146,18 @@ void TTabPicture1::buildToolBar()
             qobject_cast<QToolButton*>(AdvToolBar1->widgetForAction(AdvToolBar1->findChild<QAction*>("TEffects")))) {
         button->setMenu(effects);
         button->setPopupMode(QToolButton::InstantPopup);
+        // The mouse leaves the button for the menu and then the effect's dialog, so the button
+        // never hears that it left and would stay lit: tell it once the menu is gone.
+        connect(effects, &QMenu::aboutToHide, button, [button] {
+            QTimer::singleShot(0, button, [button] {
+                if (!button->rect().contains(button->mapFromGlobal(QCursor::pos()))) {
+                    QEvent leave(QEvent::Leave);
+                    QApplication::sendEvent(button, &leave);
+                    button->setAttribute(Qt::WA_UnderMouse, false);
+                    button->update();
+                }
+            });
+        });
     }
     const struct
     {
@@ -371,19 +387,28 @@ bool TTabPicture1::savePictureAs(int* filterIndex, int* quality)
     preset.formatRow =
         byExtension >= 0 ? byExtension : qBound(0, filterIndex ? *filterIndex : 0, int(saveFormats().size()) - 1);
     preset.quality = quality ? *quality : m_g.JpegQuality;
-    const auto choice = saveChooser(preset);
-    if (!choice || choice->path.isEmpty())
+    const auto answer = saveChooser(preset);
+    if (!answer || answer->path.isEmpty())
+        return false;
+    QString error;
+    const auto choice = settleSaveRequest(*answer, &error);
+    if (!choice) {
+        showError("Error", error);
+        return false;
+    }
+    const QString path = choice->path;
+    if (QFileInfo::exists(path) &&
+        !m_prompter.askYesNo(this, uikit::kAppTitle,
+                             "File - " + path + " - Already Exists. Do you want to Replace it?"))
         return false;
     if (filterIndex)
         *filterIndex = choice->formatRow;
-    QString path = choice->path;
-    if (QFileInfo(path).suffix().isEmpty() && !choice->extension.isEmpty())
-        path += "." + choice->extension.toLower();
-    QString error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok =
-        imaging::saveImage(m_doc.picture(), path, {choice->formatCode, choice->bitsPerPixel, choice->quality}, &error);
-    QApplication::restoreOverrideCursor();
+    bool ok = false;
+    {
+        uikit::WaitCursor wait;
+        ok = imaging::saveImage(m_doc.picture(), path, {choice->formatCode, choice->bitsPerPixel, choice->quality},
+                                &error);
+    }
     if (!ok) {
         showError("Error", "An error occured in application, \n" + error);
         return false;
@@ -391,8 +416,14 @@ bool TTabPicture1::savePictureAs(int* filterIndex, int* quality)
     if (quality)
         *quality = choice->quality;
     m_g.PictureModified = false;
-    m_g.PictureFileName = path;
-    m_g.PrintFileName = path;
+    // From now on the picture is the file just written: caption, status bar, history and the
+    // next save question all name it.
+    ShortFileName = QFileInfo(path).fileName();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->setWindowTitle(ShortFileName);
+        sub->setToolTip(path);
+    }
+    m_host.pictureLoaded(path);
     return true;
 }
 

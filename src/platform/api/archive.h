@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -16,7 +17,14 @@ struct ArchiveResult
     QStringList entries;
     // create: listed files left out because an earlier file already took their bare name.
     QStringList skipped;
+    // extractAll: the replace question was answered No; nothing was written.
+    bool declined = false;
 };
+
+// Asked once, after every entry was read and checked and before anything is written, with
+// the files (relative to the destination) that exist there with other contents. True
+// replaces them; false leaves the destination as it was.
+using ReplaceQuestion = std::function<bool(const QStringList& differing)>;
 
 // ZIP archives (PKWARE APPNOTE). Both actions finish before they return.
 class Archive
@@ -32,13 +40,15 @@ public:
     virtual ArchiveResult create(const QString& archivePath, const QStringList& files) = 0;
 
     // Writes every entry of `archivePath` below `destination` (which must exist), keeping the
-    // entries' folders and replacing files that are already there. The archive is checked
+    // entries' folders. Files already there with the same contents are left; files with other
+    // contents are replaced when `confirmReplace` (if given) says so. The archive is checked
     // first: an entry that would land outside `destination` ("..", an absolute path, a drive
     // letter, a symbolic link, a folder that links elsewhere) refuses the whole archive before
     // anything is written. Entries are unpacked into a hidden staging folder and moved into
     // place only when every one of them was read and checked, so a damaged archive leaves the
     // destination as it was.
-    virtual ArchiveResult extractAll(const QString& archivePath, const QString& destination) = 0;
+    virtual ArchiveResult extractAll(const QString& archivePath, const QString& destination,
+                                     const ReplaceQuestion& confirmReplace = {}) = 0;
 };
 
 // Where an entry name (as stored, '/' or '\' separated) lands below a destination: the

@@ -52,6 +52,20 @@ ArchiveResult failed(const QString& error)
     return r;
 }
 
+// True when both files hold the same bytes.
+bool sameContents(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    while (!fa.atEnd()) {
+        const QByteArray chunk = fa.read(1 << 16);
+        if (chunk != fb.read(chunk.size()))
+            return false;
+    }
+    return true;
+}
+
 // True when `path` is `root` or lies below it (both canonical).
 bool inside(const QString& root, const QString& path)
 {
@@ -115,7 +129,8 @@ ArchiveResult LibzipArchive::create(const QString& archivePath, const QStringLis
     return result;
 }
 
-ArchiveResult LibzipArchive::extractAll(const QString& archivePath, const QString& destination)
+ArchiveResult LibzipArchive::extractAll(const QString& archivePath, const QString& destination,
+                                        const ReplaceQuestion& confirmReplace)
 {
     const QFileInfo destInfo(destination);
     if (!destInfo.isDir())
@@ -210,7 +225,21 @@ ArchiveResult LibzipArchive::extractAll(const QString& archivePath, const QStrin
         out.close();
     }
 
-    // Every entry was read and checked: move them into place.
+    // Every entry was read and checked. Files already there with other contents are the
+    // user's: they are replaced only when the user agrees.
+    QStringList differing;
+    for (const Entry& e : entries) {
+        const QString target = root + '/' + e.relative;
+        if (!e.folder && QFileInfo(target).isFile() && !sameContents(stage + '/' + e.relative, target))
+            differing << e.relative;
+    }
+    if (!differing.isEmpty() && confirmReplace && !confirmReplace(differing)) {
+        ArchiveResult declined;
+        declined.declined = true;
+        return declined;
+    }
+
+    // Move them into place.
     for (const Entry& e : entries) {
         const QString target = root + '/' + e.relative;
         if (e.folder) {

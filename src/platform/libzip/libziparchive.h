@@ -9,7 +9,8 @@ class LibzipArchive : public Archive
 {
 public:
     ArchiveResult create(const QString& archivePath, const QStringList& files) override;
-    ArchiveResult extractAll(const QString& archivePath, const QString& destination) override;
+    ArchiveResult extractAll(const QString& archivePath, const QString& destination,
+                             const ReplaceQuestion& confirmReplace = {}) override;
 };
 
 } // namespace platform

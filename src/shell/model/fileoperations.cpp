@@ -39,7 +39,8 @@ QString unzipTargetFolder(const QString& zipPath)
     return QDir::toNativeSeparators(info.absolutePath() + '/' + base);
 }
 
-FileOpResult UnZipFile(const QString& zipPath, platform::Archive& archive, QString* target)
+FileOpResult UnZipFile(const QString& zipPath, platform::Archive& archive, QString* target,
+                       const platform::ReplaceQuestion& confirmReplace)
 {
     if (QFileInfo(zipPath).suffix().compare("zip", Qt::CaseInsensitive) != 0)
         return {};
@@ -49,12 +50,26 @@ FileOpResult UnZipFile(const QString& zipPath, platform::Archive& archive, QStri
     const QFileInfo there(folder);
     if (there.exists() && !there.isDir())
         return failed("The archive cannot be unpacked: " + shown(folder) + " is a file, not a folder.");
-    if (!there.exists() && !QDir().mkpath(folder))
+    const bool made = !there.exists();
+    if (made && !QDir().mkpath(folder))
         return failed("The folder " + shown(folder) + " could not be created; the archive was not unpacked.");
-    const platform::ArchiveResult r = archive.extractAll(zipPath, folder);
-    if (!r.ok)
-        return failed(r.error);
-    return done();
+    const platform::ArchiveResult r = archive.extractAll(zipPath, folder, confirmReplace);
+    if (r.ok)
+        return done();
+    // An archive that was refused leaves no empty folder behind.
+    if (made)
+        QDir().rmdir(folder);
+    return failed(r.error);
+}
+
+QString unzipReplaceQuestion(const QString& folder, int count)
+{
+    return count == 1 ? "The folder " + shown(folder) +
+                            " already holds 1 file that differs from the one in the archive. Do You want to Replace it?"
+                      : QString("The folder %1 already holds %2 files that differ from the ones in the archive. Do You "
+                                "want to Replace them?")
+                            .arg(shown(folder))
+                            .arg(count);
 }
 
 FileOpResult copyFileReplacing(const QString& source, const QString& target)

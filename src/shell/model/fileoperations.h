@@ -19,9 +19,15 @@ struct FileOpResult
 };
 
 // Unpacks a ".zip" (any case) into unzipTargetFolder, making the folder when it is missing
-// and extracting into it when it is there. Anything else is not touched (ok stays false,
-// error empty).
-FileOpResult UnZipFile(const QString& zipPath, platform::Archive& archive, QString* target = nullptr);
+// and extracting into it when it is there. Files there with other contents are replaced only
+// when `confirmReplace` agrees (declined: ok false, error empty). A folder made here is
+// removed again when nothing could be unpacked into it. Anything else is not touched (ok
+// stays false, error empty).
+FileOpResult UnZipFile(const QString& zipPath, platform::Archive& archive, QString* target = nullptr,
+                       const platform::ReplaceQuestion& confirmReplace = {});
+
+// The question asked before an archive replaces `count` files of `folder` that differ from it.
+QString unzipReplaceQuestion(const QString& folder, int count);
 
 // Copies `source` to `target`, replacing a file that is there. The copy is written beside the
 // target first and renamed over it, so a failed copy leaves the old target whole. Copying a

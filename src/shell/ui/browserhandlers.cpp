@@ -5,9 +5,11 @@
 #include "shell/ui/setfolder.h"
 #include "uikit/prompter.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPushButton>
 
 namespace shell {
@@ -20,6 +22,8 @@ void TLumora1::CreateBrowserPane()
     connect(list, &ShellFileList::currentItemChanged, this, &TLumora1::PTxShList1Change);
     connect(list, &ShellFileList::itemActivated, this, &TLumora1::PTxShList1DblClick);
     connect(list, &ShellFileList::folderChanged, this, &TLumora1::PTxShList1FolderChanged);
+    connect(list->AdvPopupMenu1->findChild<QAction*>("Back2"), &QAction::triggered, this, &TLumora1::Back1Click);
+    connect(list->AdvPopupMenu1->findChild<QAction*>("Forward2"), &QAction::triggered, this, &TLumora1::Forward1Click);
     connect(list, &ShellFileList::escapePressed, this, [this] {
         if (m_g.FindInProgress)
             m_g.CancelRequested = true;

@@ -70,7 +70,6 @@ BrowserPane::BrowserPane(QWidget* parent)
     CMBFILTER->setMinimumContentsLength(12);
     for (const QString& d : core::FilterDescriptions())
         CMBFILTER->addItem(d);
-    CMBFILTER->lineEdit()->installEventFilter(this);
     layout->addWidget(CMBFILTER);
 
     auto* buttons = new QGridLayout;
@@ -121,25 +120,24 @@ BrowserPane::BrowserPane(QWidget* parent)
             setFolder(m_treeModel->filePath(index));
     });
     connect(PTxShList1, &ShellFileList::folderChanged, this, [this](const QString& f) { setFolder(f); });
-    // The tree fills in the background; bring the current folder into view once it is there.
-    connect(m_treeModel, &QFileSystemModel::directoryLoaded, this, [this] {
+    // The tree fills in the background; bring a newly chosen folder into view once the folders
+    // above it are there. Later loads (a file saved into the folder, say) leave the view where
+    // the user scrolled it.
+    connect(m_treeModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (m_scrollPending.isEmpty())
+            return;
         const QModelIndex index = PTxShTree1->currentIndex();
         if (index.isValid())
             PTxShTree1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        const QString clean = QDir::cleanPath(loaded);
+        if (clean == m_scrollPending || clean == QFileInfo(m_scrollPending).absolutePath())
+            m_scrollPending.clear();
     });
     connect(CMBFILTER, &QComboBox::activated, this, [this](int row) { Q_EMIT filterRowPicked(row); });
-}
-
-bool BrowserPane::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == CMBFILTER->lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Q_EMIT filterTyped(CMBFILTER->currentText());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    // The combo takes the keys and hands them to its line edit directly, so Enter is seen as
+    // the line edit's returnPressed, never by a filter on it.
+    connect(CMBFILTER->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { Q_EMIT filterTyped(CMBFILTER->currentText()); });
 }
 
 void BrowserPane::setFolder(const QString& folder)
@@ -156,6 +154,7 @@ void BrowserPane::setFolder(const QString& folder)
         PTxShTree1->expand(up);
     PTxShTree1->setCurrentIndex(index);
     PTxShTree1->scrollTo(index);
+    m_scrollPending = clean;
     m_syncing = false;
     PTxShList1->setFolder(clean);
 }

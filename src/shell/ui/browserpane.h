@@ -51,14 +51,12 @@ Q_SIGNALS:
     void filterRowPicked(int row);
     void filterTyped(const QString& text);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void fillFolderCombo(const QString& folder);
 
     QFileSystemModel* m_treeModel = nullptr;
     bool m_syncing = false;
+    QString m_scrollPending; // a folder chosen whose place in the tree is still loading
 };
 
 } // namespace shell

@@ -11,6 +11,7 @@
 #include "shell/ui/properties.h"
 #include "uikit/colorroutine.h"
 #include "uikit/prompter.h"
+#include "uikit/waitcursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -266,16 +267,17 @@ void FileOperations::ConvertFile1Click()
         m_prompter.inform(&m_w, uikit::kAppTitle, "Can Only Convert Image or Picture Files.");
         return;
     }
-    m_w.Open1Click();
-    const QString opened = m_g.PictureFileName;
-    const QString openedExt = core::upperExtension(opened);
-    if (opened.isEmpty())
+    const TLumora1::OpenChoice chosen = m_w.Open1Click();
+    if (chosen.path.isEmpty())
         return;
-    if (openedExt.isEmpty() || !core::ClassifyExtension(openedExt).IsPicture) {
+    const QString chosenExt = core::upperExtension(chosen.path);
+    if (chosenExt.isEmpty() || !core::ClassifyExtension(chosenExt).IsPicture) {
         m_prompter.inform(&m_w, uikit::kAppTitle, "Can Only Convert Image or Picture Files.");
         return;
     }
-    m_w.SaveFileAs();
+    // A picture that could not be read has been reported; there is nothing to convert.
+    if (chosen.opened)
+        m_w.SaveFileAs();
 }
 
 void FileOperations::FileProperties1Click()
@@ -285,9 +287,15 @@ void FileOperations::FileProperties1Click()
 
 void FileOperations::UnZipFile(const QString& zipPath)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const FileOpResult r = shell::UnZipFile(zipPath, m_archive);
-    QApplication::restoreOverrideCursor();
+    uikit::WaitCursor wait;
+    const QString folder = shell::unzipTargetFolder(zipPath);
+    const FileOpResult r = shell::UnZipFile(zipPath, m_archive, nullptr, [&](const QStringList& differing) {
+        QApplication::restoreOverrideCursor(); // no hourglass over a question
+        const bool yes =
+            m_prompter.askYesNo(&m_w, uikit::kAppTitle, shell::unzipReplaceQuestion(folder, int(differing.size())));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return yes;
+    });
     if (!r.ok && !r.error.isEmpty())
         m_prompter.warn(&m_w, uikit::kAppTitle, r.error);
 }

@@ -308,11 +308,8 @@ void TLumora1::CreateToolBar()
         if (QAction* a = AdvToolBar1->findChild<QAction*>(name))
             connect(a, &QAction::triggered, this, handler);
     };
-    on("TOpenBtn", [this] {
-        if (PictureResized)
-            AskSavePicture();
-        Open1Click();
-    });
+    // The save question comes from the open routine once a picture was chosen.
+    on("TOpenBtn", [this] { Open1Click(); });
     on("TUpFolderBtn", [this] { TUpFolderBtn2Click(); });
     on("TLargeIconBtn", [this] { Pane->PTxShList1->setViewStyle(ShellFileList::ViewStyle::LargeIcons); });
     on("TSmallIconBtn", [this] { Pane->PTxShList1->setViewStyle(ShellFileList::ViewStyle::SmallIcons); });

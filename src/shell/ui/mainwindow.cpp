@@ -33,6 +33,43 @@
 
 namespace shell {
 
+namespace {
+
+// The page that takes over from a closed tab is not maximised by the area itself: it would
+// float over the others. Looked at once the close is over, when the area has chosen it.
+class ClosedTabWatcher : public QObject
+{
+public:
+    explicit ClosedTabWatcher(QMdiArea* area)
+        : QObject(area)
+        , m_area(area)
+    {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            QTimer::singleShot(0, m_area, [area = m_area] {
+                QMdiSubWindow* current = area->currentSubWindow();
+                if (!current || !current->isVisible()) {
+                    for (QMdiSubWindow* sub : area->subWindowList())
+                        if (sub->isVisible()) {
+                            current = sub;
+                            break;
+                        }
+                }
+                if (current && current->isVisible() && !current->isMaximized()) {
+                    current->showMaximized();
+                    area->setActiveSubWindow(current);
+                }
+            });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMdiArea* m_area;
+};
+
+} // namespace
+
 TLumora1::TLumora1(core::TGlobals& g, const CommandLine& commandLine, uikit::Prompter& prompter, QWidget* parent)
     : QMainWindow(parent)
     , m_g(g)
@@ -101,6 +138,7 @@ void TLumora1::CreateDialogs()
             m_hooks.applyTabColors();
     };
     host.showHelp = [this](const QString& topic) { ShowHelpTopic(topic); };
+    host.colorsFile = [this] { return programFile("Colors.Ini"); };
     SetConf1 = new TSetConf1(m_g, m_prompter, host, this);
 
     TSetFolder1::Host folderHost;
@@ -268,6 +306,7 @@ void TLumora1::CreateTabForms()
                                                     QStyle::SP_DirHomeIcon,
                                                     QStyle::SP_FileIcon,
                                                     QStyle::SP_DriveNetIcon};
+    auto* closedTabWatcher = new ClosedTabWatcher(PageControl1);
     for (int i = 0; i < TabCount; ++i) {
         QWidget* form = createTabForm(i, m_tabFactories[size_t(i)], nullptr);
         auto* sub = PageControl1->addSubWindow(form);
@@ -277,6 +316,7 @@ void TLumora1::CreateTabForms()
         // A closed tab is hidden, not destroyed: the program addresses the forms for its
         // whole run, and selecting the tab again brings it back.
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        sub->installEventFilter(closedTabWatcher);
         sub->showMaximized();
         m_tabs[size_t(i)] = sub;
         // A tab form that is built takes its place behind the main window's entry points.
@@ -309,8 +349,13 @@ void TLumora1::selectTab(int index)
     if (index < 0 || index >= TabCount || !m_tabs[size_t(index)])
         return;
     QMdiSubWindow* sub = m_tabs[size_t(index)];
-    if (!sub->isVisible())
+    if (!sub->isVisible()) {
+        // Closing the tab closed its form too (the sub-window closes its widget first): bring
+        // both back, or the tab shows an empty page.
+        if (QWidget* form = sub->widget())
+            form->show();
         sub->showMaximized();
+    }
     PageControl1->setActiveSubWindow(sub);
 }
 

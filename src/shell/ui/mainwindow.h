@@ -52,7 +52,8 @@ public:
 
     // --- Opening files and the main window's commands
     // The one way a file reaches a tab.
-    void OpenFile(const QString& path);
+    // True when the file reached its tab (a picture that could be read, ...).
+    bool OpenFile(const QString& path);
     // "Do You want to Save the Picture - ...?"; Yes saves the picture tab's picture.
     void AskSavePicture();
     // The picture save dialog for the picture tab's picture, whichever tab is showing.
@@ -60,7 +61,14 @@ public:
     // Saves or copies the file of the active tab; true when a picture was saved.
     bool SaveFileAs();
     // The open dialog ("Open A File").
-    void Open1Click();
+    // The open dialog ("Open A File"): the file chosen (empty when cancelled) and whether it
+    // was opened.
+    struct OpenChoice
+    {
+        QString path;
+        bool opened = false;
+    };
+    OpenChoice Open1Click();
     // The picture Close.
     void TCloseBtn2Click();
     // Back and Forward through the picture history.
@@ -206,7 +214,9 @@ private:
     void CreateBrowserPane();
     void setMenuGroupVisible(const QStringList& names, bool visible);
     void showPictureFromHistory();
-    void openFailed();
+    bool openFailed(); // "Could not Load File"; false
+    // Sets a status panel's text and widens the panel when the text needs more room.
+    void setPanelText(int index, const QString& text);
     QString optionsPath() const;
     QString programFile(const QString& name) const;
 

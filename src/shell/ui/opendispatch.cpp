@@ -32,23 +32,24 @@ bool existsLocally(const QString& path)
 
 } // namespace
 
-void TLumora1::openFailed()
+bool TLumora1::openFailed()
 {
     m_prompter.inform(this, uikit::kAppTitle, "    Error - Could not Load File.");
+    return false;
 }
 
-void TLumora1::OpenFile(const QString& path)
+bool TLumora1::OpenFile(const QString& path)
 {
     const OpenDecision d = decideOpen(path, m_g.ShowDocumentSource, existsLocally);
     if (d.route == OpenRoute::Nothing)
-        return;
+        return false;
     FileKind = d.kind;
     m_g.UseMciPlayer = false;
     QString error;
 
     switch (d.route) {
     case OpenRoute::Nothing:
-        return;
+        return false;
     case OpenRoute::Picture: {
         if (m_g.PictureModified)
             AskSavePicture();
@@ -59,9 +60,10 @@ void TLumora1::OpenFile(const QString& path)
         m_g.PictureModified = false;
         selectTab(TabPicture);
         // The picture tab has already told the user why a file could not be read.
-        if (!m_picturePort->OpenPicture(path, &error))
-            m_g.PictureModified = keptEdits;
-        return;
+        if (m_picturePort->OpenPicture(path, &error))
+            return true;
+        m_g.PictureModified = keptEdits;
+        return false;
     }
     case OpenRoute::Media:
         m_mediaPort->setPlayerControlsEnabled(true);
@@ -78,7 +80,7 @@ void TLumora1::OpenFile(const QString& path)
             resize(width() - 2, height());
         }
         SetStatusBarMedia();
-        return;
+        return true;
     case OpenRoute::MciDat:
     case OpenRoute::MciCda: {
         m_mediaPort->setPlayerControlsEnabled(false);
@@ -89,7 +91,7 @@ void TLumora1::OpenFile(const QString& path)
         if (!m_mediaPort->openMci(path, cd ? core::MciDevice::CdAudio : core::MciDevice::DigitalAudioTape,
                                   cd ? qMax(0, Pane->PTxShList1->selectedRow()) : 0, &error))
             return openFailed();
-        return;
+        return true;
     }
     case OpenRoute::WebDocument:
     case OpenRoute::TextDocument:
@@ -107,16 +109,17 @@ void TLumora1::OpenFile(const QString& path)
                                                            : m_documentPort->showWebDocument(path, !address, &error);
         if (!ok)
             return openFailed();
-        return;
+        return true;
     }
     case OpenRoute::Zip:
         if (m_prompter.askYesNo(this, uikit::kAppTitle, "Do You want to UnZip the File - " + m_g.CurrentFile + "?") &&
             m_hooks.unzipFile)
             m_hooks.unzipFile(path);
-        return;
+        return true;
     case OpenRoute::Other:
-        return;
+        return false;
     }
+    return false;
 }
 
 void TLumora1::AskSavePicture()
@@ -168,26 +171,30 @@ bool TLumora1::SaveFileAs()
     return false;
 }
 
-void TLumora1::Open1Click()
+TLumora1::OpenChoice TLumora1::Open1Click()
 {
     const auto choice = m_prompter.openFileName(
         this, "Open A File", currentFolder(), core::qtDialogFilters(0, core::kLastFilterIndex), OpenDialogFilterIndex);
     if (choice)
         OpenDialogFilterIndex = qMax(0, choice->filterIndex);
-    const QString name = choice ? choice->path : QString();
-    if (!name.isEmpty() && !core::upperExtension(name).isEmpty()) {
-        if (core::ClassifyExtension(core::upperExtension(name)).IsPicture)
-            m_g.PictureModified = false;
-        OpenFile(name);
-    }
-    m_g.CurrentFile = name;
-    m_g.PictureFileName = name;
+    OpenChoice result;
+    result.path = choice ? choice->path : QString();
+    if (result.path.isEmpty())
+        return result;
+    // A picture goes through the open routine's save question like a double click, and only
+    // a picture that was read becomes PictureFileName (the picture tab sets it): a cancelled
+    // dialog, a song or a damaged file must not rename the picture still on show.
+    if (!core::upperExtension(result.path).isEmpty())
+        result.opened = OpenFile(result.path);
+    m_g.CurrentFile = result.path;
+    return result;
 }
 
 void TLumora1::TCloseBtn2Click()
 {
-    if (PictureResized)
+    if (m_g.PictureModified || PictureResized)
         AskSavePicture();
+    m_g.PictureModified = false;
     m_picturePort->closePicture();
     m_g.PictureFileName.clear();
     PictureResized = false;
@@ -235,6 +242,16 @@ void TLumora1::setStatusPanel(int index, const QString& text, int width)
     }
 }
 
+void TLumora1::setPanelText(int index, const QString& text)
+{
+    // The panel's width is its least: "58982400 Bytes" must not lose its end.
+    QLabel* panel = m_panels[size_t(index)];
+    panel->setText(text);
+    const int needed = panel->fontMetrics().horizontalAdvance(text) + 2 * panel->margin() + 12;
+    if (needed > panel->minimumWidth())
+        panel->setFixedWidth(needed);
+}
+
 void TLumora1::showPictureFromHistory()
 {
     // A picture that can no longer be read has already been reported by the picture tab.
@@ -246,7 +263,7 @@ void TLumora1::TBackBtnClick()
 {
     if (PictureHistory.isEmpty())
         return;
-    if (PictureResized)
+    if (m_g.PictureModified || PictureResized)
         AskSavePicture();
     HistoryIndex = qMax(0, HistoryIndex - 1);
     showPictureFromHistory();
@@ -256,7 +273,7 @@ void TLumora1::TFwdBtnClick()
 {
     if (PictureHistory.isEmpty())
         return;
-    if (PictureResized)
+    if (m_g.PictureModified || PictureResized)
         AskSavePicture();
     HistoryIndex = qMin(int(PictureHistory.size()) - 1, HistoryIndex + 1);
     showPictureFromHistory();
@@ -314,9 +331,9 @@ void TLumora1::SetStatusBarImage()
     const QImage picture = m_picturePort->currentPicture();
     if (picture.isNull())
         return;
-    m_panels[1]->setText(QString::number(picture.height()) + " x " + QString::number(picture.width()));
+    setPanelText(1, QString::number(picture.height()) + " x " + QString::number(picture.width()));
     if (picture.sizeInBytes() > 0)
-        m_panels[2]->setText(bytesText(picture.sizeInBytes()));
+        setPanelText(2, bytesText(picture.sizeInBytes()));
 }
 
 void TLumora1::SetStatusBarText()
@@ -325,7 +342,7 @@ void TLumora1::SetStatusBarText()
     m_panels[3]->clear();
     m_panels[0]->setText(QFileInfo(DocumentFileName).fileName());
     if (OpenedFileSize > 0) {
-        m_panels[2]->setText(bytesText(OpenedFileSize));
+        setPanelText(2, bytesText(OpenedFileSize));
         setStatusPanelWidths({200, 0, 100, 400});
     }
 }
@@ -337,7 +354,7 @@ void TLumora1::SetStatusBarMedia()
     if (QAction* save = action("TSaveBtn"))
         save->setEnabled(true);
     if (OpenedFileSize > 0)
-        m_panels[2]->setText(groupedBytesText(OpenedFileSize));
+        setPanelText(2, groupedBytesText(OpenedFileSize));
     m_panels[3]->clear();
 }
 

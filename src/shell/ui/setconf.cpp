@@ -303,9 +303,10 @@ void TSetConf1::OKBtn1Click()
     m_g.ShowDocumentSource = CHKHTML->isChecked();
     if (m_host.applyColors)
         m_host.applyColors();
-    if (!m_host.colorsFile.isEmpty() && !core::SaveColors(m_host.colorsFile, m_g))
-        m_prompter.warn(this, uikit::kAppTitle,
-                        QString("The colours could not be saved to %1.").arg(m_host.colorsFile));
+    // Asked at OK: the program folder is only settled after the dialogs are made.
+    const QString colorsFile = m_host.colorsFile ? m_host.colorsFile() : QString();
+    if (!colorsFile.isEmpty() && !core::SaveColors(colorsFile, m_g))
+        m_prompter.warn(this, uikit::kAppTitle, QString("The colours could not be saved to %1.").arg(colorsFile));
     accept();
 }
 

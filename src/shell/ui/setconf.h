@@ -45,7 +45,7 @@ class TSetConf1 : public QDialog
 public:
     struct Host
     {
-        QString colorsFile;                           // where OK writes the colours
+        std::function<QString()> colorsFile;          // where OK writes the colours
         std::function<void()> applyColors;            // the main window's and the tabs' colour routines
         std::function<void(const QString&)> showHelp; // help page by file name
     };

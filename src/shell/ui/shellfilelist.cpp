@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -23,6 +24,18 @@ ShellFileList::ShellFileList(QWidget* parent)
     m_model->setNameFilterDisables(false);
     m_model->setReadOnly(true);
     connect(m_model, &QFileSystemModel::directoryLoaded, this, &ShellFileList::directoryLoaded);
+    const auto keepInView = [this] {
+        if (m_keepCurrentInView && view()->currentIndex().isValid())
+            view()->scrollTo(view()->currentIndex());
+    };
+    // Queued: the views lay the new rows out first.
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, keepInView, Qt::QueuedConnection);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, keepInView, Qt::QueuedConnection);
+
+    AdvPopupMenu1 = new QMenu(this);
+    AdvPopupMenu1->setObjectName("AdvPopupMenu1");
+    AdvPopupMenu1->addAction("Back")->setObjectName("Back2");
+    AdvPopupMenu1->addAction("Forward")->setObjectName("Forward2");
 
     m_stack = new QStackedWidget(this);
     m_icons = new QListView(m_stack);
@@ -37,7 +50,9 @@ ShellFileList::ShellFileList(QWidget* parent)
     m_details->setItemsExpandable(false);
     m_details->setSortingEnabled(true);
     m_details->sortByColumn(0, Qt::AscendingOrder);
-    m_details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The name takes the room the other columns leave, but never less than kMinNameWidth: in a
+    // narrow list the others scroll off to the right instead of squeezing the names away.
+    m_details->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     m_details->header()->setStretchLastSection(false);
     // Both views share one selection, so switching the view style keeps what is selected.
     m_icons->setSelectionModel(m_details->selectionModel());
@@ -67,8 +82,12 @@ ShellFileList::ShellFileList(QWidget* parent)
 void ShellFileList::connectView(QAbstractItemView* v)
 {
     v->installEventFilter(this);
+    v->viewport()->installEventFilter(this); // clicks and the wheel arrive there
     v->setDragEnabled(true);
     connect(v, &QAbstractItemView::doubleClicked, this, &ShellFileList::activate);
+    v->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(v, &QWidget::customContextMenuRequested, this,
+            [this, v](const QPoint& at) { AdvPopupMenu1->popup(v->viewport()->mapToGlobal(at)); });
 }
 
 QString ShellFileList::pathOf(const QModelIndex& index) const
@@ -87,8 +106,29 @@ void ShellFileList::activate(const QModelIndex& index)
     Q_EMIT itemActivated(pathOf(index));
 }
 
+void ShellFileList::fitNameColumn()
+{
+    QHeaderView* header = m_details->header();
+    int others = 0;
+    for (int c = 1; c < header->count(); ++c)
+        if (!header->isSectionHidden(c))
+            others += header->sectionSize(c);
+    header->resizeSection(0, qMax(kMinNameWidth, m_details->viewport()->width() - others));
+}
+
 bool ShellFileList::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        m_keepCurrentInView = false;
+        break;
+    default:
+        break;
+    }
+    if (watched == m_details->viewport() && event->type() == QEvent::Resize)
+        fitNameColumn();
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {
@@ -111,6 +151,7 @@ void ShellFileList::setFolder(const QString& folder)
     if (!QFileInfo(clean).isDir())
         return;
     m_folder = QDir::toNativeSeparators(clean);
+    m_keepCurrentInView = false;
     const QModelIndex root = m_model->setRootPath(clean);
     m_icons->setRootIndex(root);
     m_details->setRootIndex(root);
@@ -168,8 +209,13 @@ void ShellFileList::setMultiSelect(bool on)
 void ShellFileList::setGridLines(bool on)
 {
     m_details->setAlternatingRowColors(on);
+    // A style sheet that styles items takes over their selected look as well: without the
+    // second rule a selected row is drawn white on the light row colour.
     m_details->setStyleSheet(
-        on ? "QTreeView::item { border-bottom: 1px solid #c0c0c0; border-right: 1px solid #c0c0c0; }" : QString());
+        on ? "QTreeView::item { border-bottom: 1px solid #c0c0c0; border-right: 1px solid #c0c0c0; }"
+             "QTreeView::item:selected { background: palette(highlight);"
+             " color: palette(highlighted-text); }"
+           : QString());
 }
 
 QAbstractItemView* ShellFileList::view() const
@@ -199,6 +245,10 @@ bool ShellFileList::selectName(const QString& name)
         if (m_model->fileName(index) == name) {
             m_details->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                                     QItemSelectionModel::Rows);
+            // In a big folder the entry is far below the first screenful, and the model goes on
+            // sorting and filling after this: keep it in view until the user takes over.
+            view()->scrollTo(index);
+            m_keepCurrentInView = true;
             return true;
         }
     }

@@ -5,6 +5,7 @@
 class QAbstractItemView;
 class QFileSystemModel;
 class QListView;
+class QMenu;
 class QModelIndex;
 class QStackedWidget;
 class QTreeView;
@@ -41,6 +42,10 @@ public:
     QAbstractItemView* view() const;
     QFileSystemModel* model() const { return m_model; }
 
+    // The right-click menu of both views: "Back" (Back2) and "Forward" (Forward2) through the
+    // visited folders; the main window connects them.
+    QMenu* AdvPopupMenu1 = nullptr;
+
 Q_SIGNALS:
     void folderChanged(const QString& folder);
     void itemSelected(const QString& path);       // a new item was selected
@@ -53,7 +58,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int kMinNameWidth = 180;
     void connectView(QAbstractItemView* v);
+    void fitNameColumn();
     void activate(const QModelIndex& index);
     QString pathOf(const QModelIndex& index) const;
 
@@ -64,6 +71,7 @@ private:
     QString m_folder;
     QString m_filter;
     ViewStyle m_style = ViewStyle::Details;
+    bool m_keepCurrentInView = false; // an entry selected by name stays in view while the folder fills
 };
 
 } // namespace shell
