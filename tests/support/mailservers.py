@@ -247,6 +247,13 @@ def main():
 
     os.makedirs(base, exist_ok=True)
     os.chmod(base, 0o755)
+    if os.getuid() == 0:
+        # Dovecot's own users must reach the folder.
+        parent = os.path.dirname(base)
+        while parent != "/":
+            if not os.stat(parent).st_mode & 0o001:
+                fail("dovecot's users cannot enter %s: give it o+x or start in another folder" % parent)
+            parent = os.path.dirname(parent)
     Certs(os.path.join(base, "certs"), openssl).make()
     login_user, internal_user, uid, gid = ids = identities()
     with open(os.path.join(base, "dovecot.passwd"), "w") as f:

@@ -31,7 +31,7 @@ _counter = 0
 
 
 def encrypted(server):
-    return getattr(server, "_tls_protocol", None) is not None or (server.session is not None and server.session.ssl is not None)
+    return getattr(server, "implicit_tls", False) or getattr(server, "_tls_protocol", None) is not None
 
 
 def log_event(path, event):
@@ -105,10 +105,11 @@ class Handler:
 class LoggingSMTP(SMTP):
     """Logs every AUTH command, whatever comes of it, with whether the link was encrypted."""
 
-    def __init__(self, handler, listener, log, **kwargs):
+    def __init__(self, handler, listener, log, implicit_tls, **kwargs):
         super().__init__(handler, **kwargs)
         self._listener = listener
         self._log = log
+        self.implicit_tls = implicit_tls
 
     async def smtp_AUTH(self, arg):
         log_event(self._log, {"event": "auth-command", "listener": self._listener,
@@ -122,13 +123,14 @@ class LoggingController(Controller):
         self._listener = listener
         self._log = log
         self.ready = False
+        self.implicit_tls = kwargs.get("ssl_context") is not None
         super().__init__(handler, **kwargs)
 
     def factory(self):
         # One call per connection; the controller's own start-up probe is not logged.
         if self.ready:
             log_event(self._log, {"event": "connect", "listener": self._listener})
-        return LoggingSMTP(self.handler, self._listener, self._log, **self.SMTP_kwargs)
+        return LoggingSMTP(self.handler, self._listener, self._log, self.implicit_tls, **self.SMTP_kwargs)
 
 
 def server_context(chain, key):
@@ -160,7 +162,8 @@ def main():
     for spec in args.listen:
         parts = spec.split(":")
         name, mode, port = parts[0], parts[1], int(parts[2])
-        kwargs = dict(hostname=args.host, port=port, authenticator=authenticate, auth_require_tls=(mode != "plain"),
+        # With TLS from the first byte every AUTH is encrypted; aiosmtpd only knows STARTTLS.
+        kwargs = dict(hostname=args.host, port=port, authenticator=authenticate, auth_require_tls=(mode == "starttls"),
                       ready_timeout=10)
         if mode in ("starttls", "tls"):
             ctx = server_context(parts[3], parts[4])

@@ -4,13 +4,12 @@
 #include "platform/vmime/messagereader.h"
 #include "platform/vmime/vmimeservice.h"
 
-#include <QTemporaryFile>
 #include <chrono>
-#include <fstream>
+#include <cstdio>
 #include <vmime/mailboxList.hpp>
 #include <vmime/net/messageSet.hpp>
-#include <vmime/utility/inputStreamAdapter.hpp>
-#include <vmime/utility/outputStreamAdapter.hpp>
+#include <vmime/utility/inputStream.hpp>
+#include <vmime/utility/outputStream.hpp>
 #include <vmime/utility/outputStreamStringAdapter.hpp>
 #include <vmime/utility/progressListener.hpp>
 
@@ -61,6 +60,42 @@ bool structureHasAttachments(const net::messageStructure& structure)
     return false;
 }
 
+// A temporary file with no name (gone even when the process is killed), written once and read
+// back by vmime.
+class Spool : public vmime::utility::outputStream, public vmime::utility::inputStream
+{
+public:
+    Spool()
+        : m_file(std::tmpfile())
+    {
+        if (m_file)
+            std::setvbuf(m_file, nullptr, _IOFBF, 1 << 20);
+    }
+    ~Spool() override
+    {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    bool ok() const { return m_file && !std::ferror(m_file); }
+    size_t size() { return std::fflush(m_file) == 0 ? size_t(std::ftell(m_file)) : 0; }
+
+    size_t getBlockSize() override { return 1 << 16; }
+    void flush() override { std::fflush(m_file); }
+    bool eof() const override { return std::feof(m_file); }
+    void reset() override { std::rewind(m_file); }
+    size_t read(vmime::byte_t* const data, const size_t count) override { return std::fread(data, 1, count, m_file); }
+    size_t skip(const size_t count) override { return std::fseek(m_file, long(count), SEEK_CUR) == 0 ? count : 0; }
+
+protected:
+    void writeImpl(const vmime::byte_t* const data, const size_t count) override
+    {
+        std::fwrite(data, 1, count, m_file);
+    }
+
+private:
+    std::FILE* m_file;
+};
+
 QString idOf(const vmime::shared_ptr<net::message>& message)
 {
     return fromUtf8(static_cast<std::string>(message->getUID()));
@@ -88,31 +123,21 @@ MailResult VmimeMail::send(const MailAccount& account, const QString& password, 
     try {
         // The message is written to disk first and sent from there, so attachments of any size
         // never sit in memory whole.
-        QTemporaryFile spool;
-        if (!spool.open())
-            return MailResult::failure(MailStep::Message, "The message could not be prepared: no room for a "
-                                                          "temporary file.");
-        const std::string spoolPath = QFile::encodeName(spool.fileName()).toStdString();
-        {
-            std::ofstream out(spoolPath, std::ios::binary | std::ios::trunc);
-            vmime::utility::outputStreamAdapter adapter(out);
-            message->generate(adapter);
-            out.flush();
-            if (!out)
-                return MailResult::failure(MailStep::Message, "The message could not be prepared: the disk is full.");
-        }
-        std::ifstream in(spoolPath, std::ios::binary);
-        in.seekg(0, std::ios::end);
-        const size_t size = size_t(in.tellg());
-        in.seekg(0);
-        vmime::utility::inputStreamAdapter source(in);
+        Spool spool;
+        if (spool.ok())
+            message->generate(spool);
+        const size_t size = spool.ok() ? spool.size() : 0;
+        if (!spool.ok() || size == 0)
+            return MailResult::failure(MailStep::Message,
+                                       "The message could not be prepared: there is no room for it on the disk.");
+        spool.reset();
 
         auto transport = makeTransport(m_session, account, password, m_timeouts);
         transport->connect();
         vmime::mailboxList recipients;
         recipients.appendMailbox(vmime::make_shared<vmime::mailbox>(utf8(mail.recipient)));
         ThrottledProgress listener(progress);
-        transport->send(vmime::mailbox(utf8(mail.senderAddress)), recipients, source, size, &listener);
+        transport->send(vmime::mailbox(utf8(mail.senderAddress)), recipients, spool, size, &listener);
         transport->disconnect();
         return MailResult::success();
     } catch (const std::exception& e) {

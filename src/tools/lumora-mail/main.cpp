@@ -18,6 +18,8 @@
 #include <csignal>
 #include <iostream>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -92,6 +94,11 @@ int main(int argc, char** argv)
 {
     // A program that goes away mid-reply must not kill us with SIGPIPE before we see it.
     std::signal(SIGPIPE, SIG_IGN);
+    // The password is in this process's memory: a crash on a hostile message must not leave
+    // it in a core file, and other programs of the same user may not read it through ptrace.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::prctl(PR_SET_DUMPABLE, 0);
     QCoreApplication app(argc, argv);
     vmimemail::VmimeMail mail;
     std::string line;
