@@ -101,6 +101,9 @@ void TLumora1::CreateDialogs()
             m_hooks.applyTabColors();
     };
     host.showHelp = [this](const QString& topic) { ShowHelpTopic(topic); };
+    host.editMailAccount = [this](const QString& address) -> std::optional<QString> {
+        return m_hooks.editMailAccount ? m_hooks.editMailAccount(address) : std::nullopt;
+    };
     SetConf1 = new TSetConf1(m_g, m_prompter, host, this);
 
     TSetFolder1::Host folderHost;
