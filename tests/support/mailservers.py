@@ -169,6 +169,8 @@ ssl_dh = </usr/share/dovecot/dh.pem
 ssl_min_protocol = TLSv1.2
 disable_plaintext_auth = no
 auth_mechanisms = plain login
+# Tests try wrong passwords on purpose; they need not wait for the answer.
+auth_failure_delay = 0
 default_login_user = {login_user}
 default_internal_user = {internal_user}
 first_valid_uid = 0
@@ -200,6 +202,11 @@ service pop3-login {{
   inet_listener pop3s {{
     port = {pop3s}
     ssl = yes
+  }}
+}}
+service anvil {{
+  unix_listener anvil-auth-penalty {{
+    mode = 0
   }}
 }}
 service stats {{
@@ -258,7 +265,8 @@ def main():
     login_user, internal_user, uid, gid = ids = identities()
     with open(os.path.join(base, "dovecot.passwd"), "w") as f:
         for user, password in USERS.items():
-            f.write("%s:{PLAIN}%s\n" % (user, password))
+            # nodelay: no waiting after a wrong password (see auth_failure_delay).
+            f.write("%s:{PLAIN}%s::::::nodelay=y\n" % (user, password))
     os.chmod(os.path.join(base, "dovecot.passwd"), 0o644)
     with open(os.path.join(base, "sink.users"), "w") as f:
         for user, password in USERS.items():
