@@ -138,6 +138,8 @@ TMailAcct1::TMailAcct1(core::TGlobals& g, uikit::Prompter& prompter, MailPasswor
     TestLabel->setObjectName("TestLabel");
     TestLabel->setWordWrap(true);
     TestLabel->setMinimumWidth(460);
+    // Room for both lines, so the buttons do not move when the result comes.
+    TestLabel->setMinimumHeight(2 * TestLabel->fontMetrics().lineSpacing() + 4);
     layout->addWidget(TestLabel);
     layout->addLayout(uikit::addButtonRow(frame,
                                           {{&TestBtn, "TestBtn", "Test", "Sign in to both servers"},

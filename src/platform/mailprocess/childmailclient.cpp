@@ -11,7 +11,7 @@ namespace {
 
 // Messages asked for in one listing request; after a crash, one at a time until the culprit
 // is found.
-constexpr int kChunk = 50;
+constexpr int kChunk = 250;
 
 MailSummary damagedSummary(const QString& id, bool unread)
 {
