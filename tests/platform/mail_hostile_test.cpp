@@ -103,10 +103,11 @@ TEST(MailHostileTest, HostileInboxIsListedAndFetchedWithoutHarm)
     // A message that keeps the reader busy this long counts as damaged; short, for the test.
     client.setStallLimit(4000);
 
-    for (const char* incoming : {"imaps", "pop3s"}) {
+    MailListResult listing;
+    for (const char* incoming : {"pop3s", "imaps"}) {
         SCOPED_TRACE(incoming);
         const MailAccount ann = servers().account("ann", "smtps", incoming);
-        const MailListResult listing = client.list(ann, servers().password("ann"), false);
+        listing = client.list(ann, servers().password("ann"), false);
         ASSERT_TRUE(listing.result.ok()) << listing.result.message.toStdString();
         // Every message is listed, readable or not, and the good ones keep their subjects.
         ASSERT_EQ(listing.messages.size(), inbox.size());
@@ -119,11 +120,9 @@ TEST(MailHostileTest, HostileInboxIsListedAndFetchedWithoutHarm)
             EXPECT_TRUE(subjects.contains(good)) << good;
     }
 
-    // Fetch every message over IMAP: the ones that crash or stall the reader come back
-    // damaged, the others whole.
+    // Fetch every message over IMAP (listed last): the ones that crash or stall the reader
+    // come back damaged, the others whole.
     const MailAccount ann = servers().account("ann", "smtps", "imaps");
-    const MailListResult listing = client.list(ann, servers().password("ann"), false);
-    ASSERT_EQ(listing.messages.size(), inbox.size());
     const QString fetchFolder = scratch.path() + "/outside/one/fetch";
     QMap<QString, MailFetchResult> fetched;
     for (const MailSummary& s : listing.messages) {

@@ -1,6 +1,7 @@
 // The mail client against real servers on loopback (dovecot, the SMTP sink), through the
 // mail process as the program uses it.
 #include "platform/mailprocess/childmailclient.h"
+#include "platform/vmime/certverifier.h"
 #include "support/mailservers.h"
 
 #include <QCryptographicHash>
@@ -11,8 +12,15 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vmime/net/session.hpp>
+#include <vmime/net/transport.hpp>
+#include <vmime/security/cert/X509Certificate.hpp>
+#include <vmime/security/cert/defaultCertificateVerifier.hpp>
+#include <vmime/utility/inputStreamAdapter.hpp>
+#include <vmime/utility/url.hpp>
 
 using namespace platform;
 using testsupport::MailServers;
@@ -232,6 +240,34 @@ TEST_F(MailTest, RefusalsNameTheirStepAndStoreNothing)
     MailAccount noAuthority = servers().account("bob", "smtps", "pop3s");
     noAuthority.extraCertificateFile.clear();
     EXPECT_EQ(client.list(noAuthority, servers().password("bob"), false).result.failedStep, MailStep::Certificate);
+}
+
+// What the forged chain is for: vmime's own check matches an issuer by its name and key
+// identifier, which a forger copies, so it lets the chain through; ours checks signatures.
+TEST_F(MailTest, ForgedChainFoolsVmimesOwnCheckButNotOurs)
+{
+    auto connectWith = [](vmime::shared_ptr<vmime::security::cert::certificateVerifier> verifier) -> std::string {
+        auto transport = vmime::net::session::create()->getTransport(
+            vmime::utility::url("smtps", "127.0.0.1", vmime::port_t(servers().port("smtps_forged"))));
+        transport->setCertificateVerifier(verifier);
+        transport->setProperty("options.need-authentication", false);
+        try {
+            transport->connect();
+            transport->disconnect();
+            return "accepted";
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    };
+    std::ifstream authority(servers().authorityFile().toStdString());
+    vmime::utility::inputStreamAdapter stream(authority);
+    auto vmimes = vmime::make_shared<vmime::security::cert::defaultCertificateVerifier>();
+    vmimes->setX509RootCAs({vmime::security::cert::X509Certificate::import(stream)});
+    EXPECT_EQ(connectWith(vmimes), "accepted");
+    EXPECT_EQ(
+        connectWith(vmime::make_shared<vmimemail::GnuTlsCertificateVerifier>(servers().authorityFile().toStdString())),
+        "The certificate of 127.0.0.1 is not trusted: a signature in its chain does not match the issuer it "
+        "names.");
 }
 
 TEST_F(MailTest, HeaderInjectionAndBadAddressesAreStopped)

@@ -105,8 +105,14 @@ class Certs:
         self.signed("intermediate", "/O=Lumora Tests/CN=Lumora Test Intermediate CA", inter, "root")
         self.signed("server", "/O=Lumora Tests/CN=localhost", leaf(local), "intermediate")
         self.chain("server-chain.pem", "server.pem", "intermediate.pem")
-        # The look-alike: same name as the intermediate, another key, vouched for by nobody.
-        self.self_signed("lookalike", "/O=Lumora Tests/CN=Lumora Test Intermediate CA", ca)
+        # The look-alike: the intermediate's name and key identifier, another key, vouched for
+        # by nobody. A check that matches issuers by name and identifier, not by signature,
+        # takes its leaf for one of the intermediate's.
+        ski = subprocess.run([self.openssl, "x509", "-in", self.path("intermediate.pem"), "-noout", "-ext",
+                              "subjectKeyIdentifier"], check=True, capture_output=True, text=True).stdout
+        ski = ski.strip().splitlines()[-1].strip()
+        self.self_signed("lookalike", "/O=Lumora Tests/CN=Lumora Test Intermediate CA",
+                         ca.replace("subjectKeyIdentifier=hash", "subjectKeyIdentifier=" + ski))
         self.signed("forged", "/O=Lumora Tests/CN=localhost", leaf(local), "lookalike")
         self.chain("forged-chain.pem", "forged.pem", "intermediate.pem")
         self.self_signed("selfsigned", "/O=Somebody/CN=localhost", leaf(local))
