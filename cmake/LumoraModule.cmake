@@ -4,10 +4,12 @@
 #     A static library. MODEL targets hold logic that tests drive without a window and
 #     must never link Qt Widgets; the check below walks the whole link graph at generate time.
 #
-#   lumora_test(NAME SOURCES ... DEPS ... [WIDGETS] [ASAN] [LABELS ...])
+#   lumora_test(NAME SOURCES ... DEPS ... [WIDGETS] [ASAN] [ONE_PROCESS] [LABELS ...])
 #     A GoogleTest executable run under ctest (offscreen Qt). WIDGETS gives it a QApplication,
 #     otherwise a QGuiApplication. ASAN also builds and runs it under AddressSanitizer and
 #     UBSan (scripts/test-asan.sh, part of `make test`): use it for tests of damaged input.
+#     ONE_PROCESS runs the executable as one ctest test instead of one process per case, so
+#     its cases share what it starts once (a set of servers).
 #
 #   lumora_bench(NAME SOURCES ... DEPS ...)
 #     A Google Benchmark executable (never run by ctest).
@@ -24,7 +26,7 @@ function(lumora_module name)
 endfunction()
 
 function(lumora_test name)
-  cmake_parse_arguments(T "WIDGETS;ASAN" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "WIDGETS;ASAN;ONE_PROCESS" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_WIDGETS)
     target_link_libraries(${name} PRIVATE lumora_test_main_widgets)
@@ -46,6 +48,11 @@ function(lumora_test name)
   if(LUMORA_SANITIZE AND NOT T_ASAN)
     # The sanitizer build runs only the tests meant for it.
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
+  if(T_ONE_PROCESS)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${labels}")
     return()
   endif()
   gtest_discover_tests(${name}

@@ -15,6 +15,9 @@ PACKAGES=(
   libswscale-dev liblcms2-dev ghostscript libpng-dev libtiff-dev
   # zip archives
   libzip-dev
+  # e-mail: vmime in the mail process, the keyring, loopback servers and a test authority
+  libvmime-dev libgnutls28-dev qtkeychain-qt6-dev libsecret-1-0 dovecot-imapd dovecot-pop3d python3-aiosmtpd
+  gnome-keyring dbus openssl ca-certificates ffmpeg
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
   # headless runs and screenshots

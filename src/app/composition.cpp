@@ -1,13 +1,17 @@
 #include "app/composition.h"
 
+#include "distribution/model/mailpasswords.h"
+#include "distribution/ui/mailacct.h"
 #include "media/ui/printimg.h"
 #include "media/ui/tabthumb.h"
 #include "pictures/newimage/newimage.h"
 #include "pictures/ui/tabpicture.h"
+#include "platform/mailprocess/childmailclient.h"
 #include "shell/ui/mainwindow.h"
 #include "uikit/prompter.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 
@@ -95,6 +99,19 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
         // The save question waits for OK: the window may be closed without making a picture.
         QObject::connect(item, &QAction::triggered, newImage, [newImage] { newImage->showNew(); });
     }
+
+    // The e-mail account dialog: from the options page now, from the e-mail window later
+    // (findChild<distribution::TMailAcct1*>("MailAcct1")). The mail work runs in lumora-mail
+    // beside the program.
+    auto* passwords = new distribution::MailPasswords;
+    distribution::TMailAcct1::Host mailHost;
+    mailHost.showHelp = [w](const QString& page) { w->ShowHelpTopic(page); };
+    auto* mailAcct = new distribution::TMailAcct1(
+        g, prompter, *passwords,
+        std::make_unique<platform::ChildMailClient>(QCoreApplication::applicationDirPath() + "/lumora-mail"), mailHost,
+        w);
+    QObject::connect(mailAcct, &QObject::destroyed, [passwords] { delete passwords; });
+    w->hooks().editMailAccount = [mailAcct](const QString& address) { return mailAcct->edit(address); };
 }
 
 } // namespace app

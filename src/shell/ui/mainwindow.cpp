@@ -139,6 +139,9 @@ void TLumora1::CreateDialogs()
     };
     host.showHelp = [this](const QString& topic) { ShowHelpTopic(topic); };
     host.colorsFile = [this] { return programFile("Colors.Ini"); };
+    host.editMailAccount = [this](const QString& address) -> std::optional<QString> {
+        return m_hooks.editMailAccount ? m_hooks.editMailAccount(address) : std::nullopt;
+    };
     SetConf1 = new TSetConf1(m_g, m_prompter, host, this);
 
     TSetFolder1::Host folderHost;

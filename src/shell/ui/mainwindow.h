@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -144,6 +145,8 @@ public:
         std::function<void(const QString&)> fillThumbnails; // fill the thumbnail tab for a folder
         std::function<void()> stopThumbnails;               // ask a running thumbnail fill to stop
         std::function<void()> clearSlideShowPreviewSuppression;
+        // The e-mail account dialog for `address`; the address it accepted, nullopt on Cancel.
+        std::function<std::optional<QString>(const QString& address)> editMailAccount;
     };
     Hooks& hooks() { return m_hooks; }
     AutoAddTargets& autoAddTargets() { return m_autoAdd; }

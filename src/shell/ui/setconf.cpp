@@ -205,7 +205,12 @@ void TSetConf1::buildOptionsPage()
 
     FREMail1 = edit("FREMail1", 260);
     grid->addWidget(new QLabel("From EMail Address: "), r, 0);
-    grid->addWidget(FREMail1, r++, 1, 1, 2);
+    grid->addWidget(FREMail1, r, 1, 1, 2);
+    MailAcctBtn = new QPushButton("EMail Account...", TabSheet2);
+    MailAcctBtn->setObjectName("MailAcctBtn");
+    MailAcctBtn->setToolTip("Servers, User Names and Passwords for Sending and Receiving EMail");
+    connect(MailAcctBtn, &QPushButton::clicked, this, &TSetConf1::MailAcctBtnClick);
+    grid->addWidget(MailAcctBtn, r++, 3);
     TOEMail1 = edit("TOEMail1", 260);
     TOEMail2 = edit("TOEMail2", 260);
     TOEMail3 = edit("TOEMail3", 260);
@@ -236,7 +241,7 @@ void TSetConf1::FormShow()
 {
     // The dialog keeps the system look for its own buttons so that they stay readable
     // whatever scheme is being edited.
-    for (QPushButton* b : {OKBtn1, CancelBtn, HelpBtn})
+    for (QPushButton* b : {OKBtn1, CancelBtn, HelpBtn, MailAcctBtn})
         b->setStyleSheet("color: black;");
     GetTextColors();
     GetOptions();
@@ -308,6 +313,14 @@ void TSetConf1::OKBtn1Click()
     if (!colorsFile.isEmpty() && !core::SaveColors(colorsFile, m_g))
         m_prompter.warn(this, uikit::kAppTitle, QString("The colours could not be saved to %1.").arg(colorsFile));
     accept();
+}
+
+void TSetConf1::MailAcctBtnClick()
+{
+    if (!m_host.editMailAccount)
+        return;
+    if (const auto address = m_host.editMailAccount(FREMail1->text()))
+        FREMail1->setText(*address);
 }
 
 void TSetConf1::HelpBtnClick()

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -48,6 +49,8 @@ public:
         std::function<QString()> colorsFile;          // where OK writes the colours
         std::function<void()> applyColors;            // the main window's and the tabs' colour routines
         std::function<void(const QString&)> showHelp; // help page by file name
+        // The e-mail account dialog; the address it accepted, nullopt on Cancel.
+        std::function<std::optional<QString>(const QString& address)> editMailAccount;
     };
 
     TSetConf1(core::TGlobals& g, uikit::Prompter& prompter, Host host, QWidget* parent = nullptr);
@@ -57,6 +60,7 @@ public:
 
     void OKBtn1Click();
     void HelpBtnClick();
+    void MailAcctBtnClick();
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
@@ -67,6 +71,7 @@ public:
     QScrollBar* SCJPGQLTY = nullptr;
     QLabel* Label21 = nullptr;
     QLineEdit* FREMail1 = nullptr;
+    QPushButton* MailAcctBtn = nullptr;
     QLineEdit* TOEMail1 = nullptr;
     QLineEdit* TOEMail2 = nullptr;
     QLineEdit* TOEMail3 = nullptr;
