@@ -562,3 +562,14 @@ TEST(SetFolderDialog, TheFileListKeepsItsNamesReadableAtTheDialogsSize)
     EXPECT_GE(view->header()->sectionSize(0), 180);
     d->hide();
 }
+
+TEST(MainWindow, EveryShortcutHasOneOwner)
+{
+    Window win;
+    QMap<QString, QStringList> owners;
+    for (QAction* a : win.w->findChildren<QAction*>())
+        for (const QKeySequence& key : a->shortcuts())
+            owners[key.toString()] << a->text();
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << ": " << it.value().join(", ").toStdString();
+}

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
@@ -320,6 +321,11 @@ void TLumora1::CreateTabForms()
         // whole run, and selecting the tab again brings it back.
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         sub->installEventFilter(closedTabWatcher);
+        // The sub-window's own menu would take Ctrl+W (close) from "Set Application Options":
+        // two owners of one key and neither runs. Tabs close with their button.
+        if (QMenu* own = sub->systemMenu())
+            for (QAction* a : own->actions())
+                a->setShortcuts({});
         sub->showMaximized();
         m_tabs[size_t(i)] = sub;
         // A tab form that is built takes its place behind the main window's entry points.
