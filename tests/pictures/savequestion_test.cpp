@@ -66,12 +66,12 @@ TEST(SaveQuestion, YesSavesThePictureWhenAThumbnailIsOpenedFromTheThumbnailsTab)
     const auto found = thumbs->ImagList1->findItems("second.png", Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
 
-    p.prompter.answers = {true, true}; // save it, and replace the file it came from
+    p.prompter.answers = {true}; // saved over the file it came from, without a second question
     const QPoint at = thumbs->ImagList1->visualItemRect(found[0]).center();
     QTest::mouseClick(thumbs->ImagList1->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(thumbs->ImagList1->viewport(), Qt::LeftButton, {}, at);
 
-    ASSERT_EQ(p.prompter.questions.size(), 2);
+    ASSERT_EQ(p.prompter.questions.size(), 1);
     EXPECT_EQ(p.prompter.questions[0], "Lumora|Do You want to Save the Picture - " + p.first + "?");
     p.expectSaved();
     EXPECT_EQ(p.g.PictureFileName, p.files.filePath("second.png"));
@@ -80,9 +80,9 @@ TEST(SaveQuestion, YesSavesThePictureWhenAThumbnailIsOpenedFromTheThumbnailsTab)
 TEST(SaveQuestion, YesSavesThePictureWhenTheProgramClosesOnAnotherTab)
 {
     EditedPicture p;
-    p.prompter.answers = {true, true};
+    p.prompter.answers = {true};
     p.w->close();
-    ASSERT_EQ(p.prompter.questions.size(), 2);
+    ASSERT_EQ(p.prompter.questions.size(), 1);
     p.expectSaved();
 }
 
@@ -203,9 +203,9 @@ TEST(SaveQuestion, EveryRouteThatReplacesAnEditedPictureAsksFirst)
         EditedPicture p;
         const QString second = p.picture("second.png", testsupport::photoLike(30, 20));
         p.w->selectTab(shell::TabPicture);
-        p.prompter.answers = {true, true};
+        p.prompter.answers = {true};
         c.run(p, second);
-        ASSERT_FALSE(p.prompter.questions.isEmpty());
+        ASSERT_EQ(p.prompter.questions.size(), 1);
         EXPECT_EQ(p.prompter.questions[0], "Lumora|Do You want to Save the Picture - " + p.first + "?");
         p.expectSaved();
     }

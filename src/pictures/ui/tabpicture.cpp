@@ -397,7 +397,12 @@ bool TTabPicture1::savePictureAs(int* filterIndex, int* quality)
         return false;
     }
     const QString path = choice->path;
-    if (QFileInfo::exists(path) &&
+    // Saving the picture over its own file is what a save is for; any other file that is
+    // there already belongs to another picture.
+    const QFileInfo target(path);
+    const bool ownFile =
+        target.exists() && target.canonicalFilePath() == QFileInfo(m_g.PictureFileName).canonicalFilePath();
+    if (target.exists() && !ownFile &&
         !m_prompter.askYesNo(this, uikit::kAppTitle,
                              "File - " + path + " - Already Exists. Do you want to Replace it?"))
         return false;
