@@ -20,6 +20,10 @@ TEST(CommandLine, LastArgumentWinsAndOptionsAreTakenOut)
         {{"/a.jpg", "--screenshot=/tmp/s.png"}, "/a.jpg", "", "/tmp/s.png", false},
         {{"--", "--program-folder"}, "--program-folder", "", "", false},
         {{"/a.jpg", "--program-folder"}, "/a.jpg", "", "", true},
+        // As file managers pass them: several paths, blanks, non-ASCII names, file: URIs.
+        {{"/p/a.jpg", "/p/my holiday/Ärger.png"}, "/p/my holiday/Ärger.png", "", "", false},
+        {{"file:///p/my%20holiday/%C3%84rger.png"}, "/p/my holiday/Ärger.png", "", "", false},
+        {{"file:///p/a.jpg", "file:///p/b%23c.jpg"}, "/p/b#c.jpg", "", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

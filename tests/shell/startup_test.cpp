@@ -1,9 +1,11 @@
+#include "core/desktopfiles.h"
 #include "core/settingsfiles.h"
 #include "scriptedprompter.h"
 #include "shell/ui/mainwindow.h"
 #include "support/tempprogramfolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -193,19 +195,52 @@ TEST(Close, SavesTheOrganizerOnlyWhenItChanged)
     }
 }
 
-TEST(StartUp, UnwritableProgramFolderFallsBackToTheDataFolder)
+TEST(StartUp, UnwritableOrInstalledProgramFolderFallsBackToTheDataFolderAndSaysSoOnce)
 {
-    TempProgramFolder dir;
-    dir.writeFile("readonly-install", "a file, so nothing can be created below it");
-    core::TGlobals g;
-    ScriptedPrompter prompter;
-    CommandLine cl;
-    cl.programFolder = dir.filePath("readonly-install/Lumora4");
-    TLumora1 w(g, cl, prompter);
-    w.show();
-    ASSERT_EQ(prompter.warnings.size(), 1);
-    EXPECT_TRUE(prompter.warnings[0].contains("lumora4"));
-    EXPECT_EQ(QDir(g.ProgramFolder), QDir(qEnvironmentVariable("XDG_DATA_HOME") + "/lumora4"));
-    EXPECT_TRUE(QFileInfo::exists(g.ProgramFolder + "/Options.INI"));
-    w.close();
+    struct Case
+    {
+        const char* name;
+        bool installed;
+    } const cases[] = {{"unwritable", false}, {"installed", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder dir;
+        TempProgramFolder data;
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        QString programFolder;
+        if (c.installed) {
+            // Writable as far as the file system goes (root may write anywhere), but installed.
+            programFolder = dir.filePath("lib/lumora4");
+            dir.writeFile("lib/lumora4/" + core::kInstalledMarker, "installed");
+            dir.writeFile("lib/lumora4/a.jpg", "shipped");
+        } else {
+            dir.writeFile("readonly-install", "a file, so nothing can be created below it");
+            programFolder = dir.filePath("readonly-install/Lumora4");
+        }
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (int start = 0; start < 2; ++start) {
+            core::TGlobals g;
+            ScriptedPrompter prompter;
+            CommandLine cl;
+            cl.programFolder = programFolder;
+            TLumora1 w(g, cl, prompter);
+            w.show();
+            // Said on the first start only.
+            ASSERT_EQ(prompter.notices.size(), start == 0 ? 1 : 0);
+            if (start == 0)
+                EXPECT_TRUE(prompter.notices[0].contains(data.path() + "/lumora4"));
+            EXPECT_TRUE(prompter.warnings.isEmpty());
+            EXPECT_EQ(QDir(g.ProgramFolder), QDir(data.path() + "/lumora4"));
+            EXPECT_TRUE(QFileInfo::exists(g.ProgramFolder + "/Options.INI"));
+            w.close();
+        }
+        if (c.installed) {
+            EXPECT_EQ(QDir(programFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      QStringList({"a.jpg", core::kInstalledMarker}));
+            EXPECT_EQ(data.readFile("lumora4/a.jpg"), "shipped"); // seeded
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        qputenv("XDG_DATA_HOME", dataHome);
+    }
 }

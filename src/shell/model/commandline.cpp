@@ -1,6 +1,7 @@
 #include "shell/model/commandline.h"
 
 #include <QDir>
+#include <QUrl>
 
 namespace shell {
 
@@ -27,6 +28,14 @@ CommandLine parseCommandLine(const QStringList& args)
             cl.files += args.mid(i + 1), i = int(args.size());
         else
             cl.files << a;
+    }
+    // File managers may pass file: URIs ("%U"); the program works with paths.
+    for (QString& f : cl.files) {
+        if (f.startsWith("file:", Qt::CaseInsensitive)) {
+            const QUrl url(f);
+            if (url.isLocalFile())
+                f = url.toLocalFile();
+        }
     }
     return cl;
 }

@@ -1,6 +1,7 @@
 #include "shell/ui/mainwindow.h"
 
 #include "core/colorscheme.h"
+#include "core/desktopfiles.h"
 #include "core/programfolder.h"
 #include "shell/model/startup.h"
 #include "shell/ui/browserpane.h"
@@ -210,13 +211,20 @@ void TLumora1::chooseProgramFolder()
     QString folder = shell::chooseProgramFolder(m_commandLine, qEnvironmentVariable("LUMORA_PROGRAM_FOLDER"),
                                                 QCoreApplication::applicationDirPath());
     QString reason;
-    if (!core::ensureProgramFolder(folder, &reason)) {
+    // An installed program folder belongs to the system: it is never written, not even by root.
+    const bool installed = QFileInfo::exists(QDir(folder).filePath(core::kInstalledMarker));
+    if (installed || !core::ensureProgramFolder(folder, &reason)) {
         const QString fallback = core::fallbackProgramFolder();
-        m_prompter.warn(this, uikit::kAppTitle,
-                        reason + "\n\nLumora keeps its settings and temporary files in " +
-                            QDir::toNativeSeparators(fallback) + " instead.");
+        // Said once, when the folder is first made: from then on it is simply where Lumora lives.
+        if (!QFileInfo::exists(fallback)) {
+            const QString where = "Lumora keeps its settings and temporary files in " +
+                                  QDir::toNativeSeparators(fallback) + (installed ? "." : " instead.");
+            m_prompter.inform(this, uikit::kAppTitle, installed ? where : reason + "\n\n" + where);
+        }
         QDir().mkpath(fallback);
         core::seedProgramFolder(folder, fallback);
+        if (!core::ensureProgramFolder(fallback, &reason))
+            m_prompter.warn(this, uikit::kAppTitle, reason);
         folder = fallback;
     }
     m_g.ProgramFolder = QDir::toNativeSeparators(folder);
