@@ -15,6 +15,11 @@ PACKAGES=(
   libswscale-dev liblcms2-dev ghostscript libpng-dev libtiff-dev
   # zip archives
   libzip-dev
+  # media: playing (Qt Multimedia over GStreamer, MIDI through fluidsynth and a General MIDI sound
+  # font), CD audio (libcdio), saving a piece of a video (FFmpeg); the tests make their media with
+  # the ffmpeg command
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-plugins-ugly gstreamer1.0-libav timgm6mb-soundfont libcdio-dev libswresample-dev ffmpeg
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
   # headless runs and screenshots
