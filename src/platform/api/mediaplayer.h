@@ -62,7 +62,7 @@ public:
     virtual int State() const = 0;
 
     virtual bool hasVideo() const = 0;
-    // The video's own size; empty for audio or before loading.
+    // The video's own size; empty for audio, and until the first frame where the file does not say.
     virtual QSize videoSize() const = 0;
     // Length and position of what is playing (the current entry of a play list), in seconds.
     virtual double duration() const = 0;

@@ -77,7 +77,7 @@ private:
                  QStringLiteral("No container is known for files named like \"%1\".").arg(m_request.targetName));
         const bool globalHeader = format->flags & AVFMT_GLOBALHEADER;
 
-        if (m_vin && format->video_codec != AV_CODEC_ID_NONE) {
+        if (m_vin && videoEncoderFor(family, format) != AV_CODEC_ID_NONE) {
             AVRational rate = av_guess_frame_rate(m_in.get(), m_vin, nullptr);
             if (rate.num <= 0 || rate.den <= 0)
                 rate = {25, 1};
@@ -94,7 +94,7 @@ private:
                            : makeVideoEncode(m_vin, m_piece, videoEncoderFor(family, format), videoTagFor(family), rate,
                                              globalHeader);
         }
-        if (m_ain && format->audio_codec != AV_CODEC_ID_NONE) {
+        if (m_ain && audioEncoderFor(family, format) != AV_CODEC_ID_NONE) {
             const bool copy = audioCopyFits(family, format, m_ain->codecpar->codec_id);
             m_result.audioCopied = copy;
             m_audio = copy ? makeAudioCopy(m_ain, m_piece)

@@ -30,6 +30,9 @@ const AVOutputFormat* containerFor(const QString& targetName)
     case Family::Other:
         break;
     }
+    // libavformat's first guess for ".vob" is the Super Video CD muxer.
+    if (QFileInfo(targetName).suffix().compare(QLatin1String("vob"), Qt::CaseInsensitive) == 0)
+        return av_guess_format("vob", nullptr, nullptr);
     const QByteArray name = QFileInfo(targetName).fileName().toLower().toUtf8();
     return av_guess_format(nullptr, name.constData(), nullptr);
 }
@@ -46,7 +49,10 @@ AVCodecID videoEncoderFor(Family family, const AVOutputFormat* format)
     case Family::Other:
         break;
     }
-    return format ? format->video_codec : AV_CODEC_ID_NONE;
+    // Sound containers name a picture codec for cover art, which is no place for a video.
+    if (!format || format->video_codec == AV_CODEC_ID_PNG)
+        return AV_CODEC_ID_NONE;
+    return format->video_codec;
 }
 
 AVCodecID audioEncoderFor(Family family, const AVOutputFormat* format)
@@ -123,8 +129,8 @@ AVRational outputFrameRate(AVCodecID encoder, AVRational source)
         if (close(rate, av_q2d(r)))
             return r;
     for (const AVRational& r : standard) {
-        const double ratio = av_q2d(r) / rate;
-        if (ratio > 1 && close(ratio, std::round(ratio)))
+        const AVRational ratio = av_div_q(r, source); // reduced
+        if (ratio.den == 1 && ratio.num > 1)
             return r;
     }
     for (const AVRational& r : standard)

@@ -123,19 +123,33 @@ QList<Entry> parseAsx(QString text, const QString& folder)
     return entries;
 }
 
-// `path` itself, or a file in its folder whose name differs only in letter case.
+// `path` itself, or the file whose folders and name differ from it only in letter case.
 QString findFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (info.isFile())
+    if (QFileInfo(path).isFile())
         return path;
-    const QDir dir = info.dir();
-    if (!dir.exists())
-        return {};
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
-        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return dir.filePath(name);
-    return {};
+    const QStringList parts = QDir::cleanPath(path).split('/', Qt::SkipEmptyParts);
+    QString found = QStringLiteral("/");
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QDir dir(found);
+        const QString exact = dir.filePath(parts[i]);
+        if (QFileInfo::exists(exact)) {
+            found = exact;
+            continue;
+        }
+        const bool last = i == parts.size() - 1;
+        QString match;
+        for (const QString& name :
+             dir.entryList((last ? QDir::Files : QDir::Dirs) | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (name.compare(parts[i], Qt::CaseInsensitive) == 0) {
+                match = dir.filePath(name);
+                break;
+            }
+        if (match.isEmpty())
+            return {};
+        found = match;
+    }
+    return QFileInfo(found).isFile() ? found : QString();
 }
 
 } // namespace

@@ -27,8 +27,8 @@ struct Entry
 QList<Entry> parse(const QByteArray& bytes, Kind kind, const QString& folder);
 
 // The entries of the list file that can be found, in order: for each entry its first
-// candidate that exists (a file whose name differs only in letter case counts, as lists are
-// often written on Windows). Entries that cannot be found are left out.
+// candidate that exists (a file whose folders or name differ only in letter case counts, as
+// lists are often written on Windows). Entries that cannot be found are left out.
 QStringList playableEntries(const QString& listPath);
 
 } // namespace platform::playlist

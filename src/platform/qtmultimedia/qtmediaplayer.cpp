@@ -64,7 +64,14 @@ void QtMediaPlayer::ensurePlayer()
         connectSink();
     }
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &QtMediaPlayer::mediaStatusChanged);
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &QtMediaPlayer::updateState);
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
+        // At the end of a play list entry Qt reports "stopped" just before "end of media": wait
+        // for the latter, so moving on to the next entry does not look like a stop.
+        if (state == QMediaPlayer::StoppedState && m_isList)
+            QMetaObject::invokeMethod(this, &QtMediaPlayer::updateState, Qt::QueuedConnection);
+        else
+            updateState();
+    });
     connect(m_player, &QMediaPlayer::positionChanged, this, &QtMediaPlayer::updateTrackingPosition);
     connect(m_player, &QMediaPlayer::durationChanged, this, [this] { updateTrackingPosition(m_player->position()); });
 }
@@ -311,7 +318,11 @@ QSize QtMediaPlayer::videoSize() const
 {
     if (!hasVideo())
         return {};
-    const QSize size = m_player->metaData().value(QMediaMetaData::Resolution).toSize();
+    QSize size = m_player->metaData().value(QMediaMetaData::Resolution).toSize();
+    const int track = m_player->activeVideoTrack();
+    const QList<QMediaMetaData> tracks = m_player->videoTracks();
+    if (!size.isValid() && track >= 0 && track < tracks.size())
+        size = tracks[track].value(QMediaMetaData::Resolution).toSize();
     return size.isValid() ? size : m_lastFrame.size();
 }
 
