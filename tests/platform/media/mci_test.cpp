@@ -1,0 +1,215 @@
+// The MCI player: CD rules, an audio CD read by libcdio from a BIN/CUE image made here, and a
+// Video CD's ".DAT".
+#include "mediatest.h"
+#include "platform/mci/cddisc.h"
+#include "platform/mci/cdrules.h"
+#include "platform/mci/systemmciplayer.h"
+#include "support/tempprogramfolder.h"
+
+#include <QFile>
+#include <QtEndian>
+
+using namespace platform::mci;
+using platform::MciPlayer;
+using platform::SystemMciPlayer;
+using testsupport::media::runTool;
+
+namespace {
+
+// Three four-second tracks.
+CdToc threeTracks()
+{
+    CdToc toc;
+    toc.tracks = {{1, 0, 300, true}, {2, 300, 600, true}, {3, 600, 900, true}};
+    return toc;
+}
+
+TEST(CdRules, GoToStartAndGoToEnd)
+{
+    const CdToc toc = threeTracks();
+    const struct
+    {
+        int at;
+        int toStart;
+        std::optional<int> toEnd;
+        int playEnd;
+    } rows[] = {
+        {0, 0, 300, 900},              // first track, first second: nothing before it
+        {200, 0, 300, 900},            //
+        {300, 0, 600, 900},            // start of track 2: back to track 1
+        {374, 0, 600, 900},            // still within its first second
+        {375, 300, 600, 900},          // a second in: its own start
+        {599, 300, 600, 900},          //
+        {650, 300, std::nullopt, 900}, // within track 3's first second: track 2
+        {899, 600, std::nullopt, 900}, // late in the last track: its start; nothing after it
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(toStartTarget(toc, row.at), row.toStart) << row.at;
+        EXPECT_EQ(toEndTarget(toc, row.at), row.toEnd) << row.at;
+        EXPECT_EQ(playEnd(toc, row.at), row.playEnd) << row.at;
+    }
+    // Data tracks are skipped and end the play.
+    CdToc mixed = threeTracks();
+    mixed.tracks[1].audio = false;
+    EXPECT_EQ(toEndTarget(mixed, 10), 600);
+    EXPECT_EQ(toStartTarget(mixed, 610), 0);
+    EXPECT_EQ(playEnd(mixed, 10), 300);
+    EXPECT_EQ(mixed.indexOf(3), 2);
+    EXPECT_EQ(mixed.indexOf(4), -1);
+}
+
+class AudioCd : public mediatest::MediaTest
+{
+protected:
+    void SetUp() override
+    {
+        // Three one-second tracks of ffmpeg's PCM, 75 sectors each, at different pitches.
+        for (int t = 1; t <= 3; ++t) {
+            QByteArray pcm;
+            QString error;
+            ASSERT_TRUE(runTool("ffmpeg",
+                                {"-v", "error", "-f", "lavfi", "-i",
+                                 QString("sine=frequency=%1:sample_rate=44100:duration=1").arg(220 * t), "-ac", "2",
+                                 "-f", "s16le", "-c:a", "pcm_s16le", "-"},
+                                &pcm, &error))
+                << error.toStdString();
+            ASSERT_EQ(pcm.size(), 75 * kSectorBytes);
+            tracks << pcm;
+        }
+        folder.writeFile("disc.bin", tracks.join());
+        folder.writeFile("disc.cue", "FILE \"disc.bin\" BINARY\r\n"
+                                     "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                                     "  TRACK 02 AUDIO\r\n    INDEX 01 00:01:00\r\n"
+                                     "  TRACK 03 AUDIO\r\n    INDEX 01 00:02:00\r\n");
+    }
+
+    QString cue() const { return folder.filePath("disc.cue"); }
+
+    // A ".CDA" record naming `track`.
+    QString cda(int track)
+    {
+        QByteArray b(44, 0);
+        std::memcpy(b.data(), "RIFF$\0\0\0CDDAfmt \x18\0\0\0\x01\0", 22);
+        qToLittleEndian<quint16>(quint16(track), b.data() + 22);
+        const QString name = QString("Track%1.cda").arg(track);
+        folder.writeFile(name, b);
+        return folder.filePath(name);
+    }
+
+    testsupport::TempProgramFolder folder;
+    QList<QByteArray> tracks;
+};
+
+TEST_F(AudioCd, LibcdioReadsTheImage)
+{
+    QString error;
+    const auto disc = CdDisc::open(cue(), &error);
+    ASSERT_TRUE(disc) << error.toStdString();
+    ASSERT_EQ(disc->toc().tracks.size(), 3);
+    EXPECT_EQ(disc->toc().tracks[1].number, 2);
+    EXPECT_EQ(disc->toc().tracks[1].start, 75);
+    EXPECT_EQ(disc->toc().tracks[2].end, 225);
+    QByteArray pcm(75 * kSectorBytes, 0);
+    ASSERT_TRUE(disc->readSectors(75, 75, pcm.data()));
+    EXPECT_TRUE(pcm == tracks[1]) << "track 2 differs from the PCM it was made of";
+}
+
+TEST_F(AudioCd, MissingDriveOrDisc)
+{
+    QString error;
+    EXPECT_FALSE(CdDisc::open("/dev/no-such-cdrom", &error));
+    EXPECT_EQ(error, "No CD drive was found.");
+
+    folder.writeFile("data.bin", QByteArray(75 * kSectorBytes, 0));
+    folder.writeFile("data.cue", "FILE \"data.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
+    error.clear();
+    EXPECT_FALSE(CdDisc::open(folder.filePath("data.cue"), &error));
+    EXPECT_EQ(error, "No audio CD is in the drive.");
+
+    SystemMciPlayer player(nullptr, "/dev/no-such-cdrom");
+    error.clear();
+    EXPECT_FALSE(player.Open(cda(1), MciPlayer::Device::CdAudio, 0, &error));
+    EXPECT_EQ(error, "No CD drive was found.");
+    EXPECT_EQ(player.State(), MciPlayer::NotReady);
+}
+
+TEST_F(AudioCd, OpensTheTrackTheRecordNames)
+{
+    SystemMciPlayer player(nullptr, cue());
+    QString error;
+    // Fourth in the file list, but the record says track 2.
+    ASSERT_TRUE(player.Open(cda(2), MciPlayer::Device::CdAudio, 3, &error)) << error.toStdString();
+    EXPECT_EQ(player.track(), 2);
+    EXPECT_EQ(player.State(), MciPlayer::Stopped);
+    // No record: the position in the list counts.
+    folder.writeFile("plain.cda", "x");
+    ASSERT_TRUE(player.Open(folder.filePath("plain.cda"), MciPlayer::Device::CdAudio, 2, &error));
+    EXPECT_EQ(player.track(), 3);
+    EXPECT_FALSE(player.Open(cda(9), MciPlayer::Device::CdAudio, 0, &error));
+    EXPECT_EQ(error, "The CD in the drive has no audio track 9.");
+}
+
+TEST_F(AudioCd, PlaysOnAcrossTracksAndStopsAfterTheLast)
+{
+    SystemMciPlayer player(nullptr, cue());
+    QString error;
+    ASSERT_TRUE(player.Open(cda(2), MciPlayer::Device::CdAudio, 0, &error)) << error.toStdString();
+    QList<int> states;
+    QObject::connect(&player, &MciPlayer::StateChanged, [&](int, int s) { states << s; });
+
+    player.Play();
+    EXPECT_EQ(player.State(), MciPlayer::Playing);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return player.sector() > 80; }, 3000)) << "the CD does not move";
+    player.ToEnd(); // the next track, still playing
+    EXPECT_EQ(player.track(), 3);
+    EXPECT_EQ(player.State(), MciPlayer::Playing);
+    player.ToStart(); // within track 3's first second: back to track 2
+    EXPECT_EQ(player.track(), 2);
+    EXPECT_EQ(player.State(), MciPlayer::Playing);
+
+    player.Pause();
+    EXPECT_EQ(player.State(), MciPlayer::Paused);
+    const int held = player.sector();
+    QTest::qWait(150);
+    EXPECT_EQ(player.sector(), held) << "a paused CD stands still";
+    player.Pause(); // toggles back
+    EXPECT_EQ(player.State(), MciPlayer::Playing);
+
+    player.ToEnd();
+    player.ToEnd(); // after the last track
+    EXPECT_EQ(player.State(), MciPlayer::Stopped);
+    EXPECT_EQ(states, (QList<int>{MciPlayer::Playing, MciPlayer::Paused, MciPlayer::Playing, MciPlayer::Stopped}));
+
+    // Played to the end of the disc, it stops by itself.
+    player.Stop();
+    ASSERT_TRUE(player.Open(cda(3), MciPlayer::Device::CdAudio, 0, &error));
+    player.Play();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return player.State() == MciPlayer::Stopped; }, 4000));
+}
+
+TEST(VideoCd, DatPlaysAndStops)
+{
+    testsupport::media::prepareMediaTests();
+    testsupport::TempProgramFolder folder;
+    const QString mpg = testsupport::media::makeClip("vcd.mpg", [] {
+        testsupport::media::Clip c;
+        c.frames = 25;
+        c.fps = 25;
+        c.sampleRate = 44100;
+        c.outputArgs = {"-target", "pal-vcd"};
+        return c;
+    }());
+    ASSERT_TRUE(QFile::copy(mpg, folder.filePath("AVSEQ01.DAT")));
+    SystemMciPlayer player;
+    QString error;
+    ASSERT_TRUE(player.Open(folder.filePath("AVSEQ01.DAT"), MciPlayer::Device::DigitalAudioTape, 0, &error));
+    QList<int> states;
+    QObject::connect(&player, &MciPlayer::StateChanged, [&](int, int s) { states << s; });
+    player.Play();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return player.State() == MciPlayer::Playing; }, 10000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return player.State() == MciPlayer::Stopped; }, 10000));
+    EXPECT_EQ(states.last(), MciPlayer::Stopped);
+    EXPECT_FALSE(player.Open(folder.filePath("missing.DAT"), MciPlayer::Device::DigitalAudioTape, 0, &error));
+}
+
+} // namespace
