@@ -4,6 +4,7 @@
 #include "media/ui/tabthumb.h"
 #include "pictures/newimage/newimage.h"
 #include "pictures/ui/tabpicture.h"
+#include "platform/mci/systemmediabackends.h"
 #include "shell/ui/mainwindow.h"
 #include "uikit/prompter.h"
 
@@ -12,6 +13,12 @@
 #include <QPointer>
 
 namespace app {
+
+const platform::MediaBackends& mediaBackends()
+{
+    static const platform::MediaBackends backends = platform::systemMediaBackends();
+    return backends;
+}
 
 void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& prompter)
 {
