@@ -100,6 +100,21 @@ bool audioCopyFits(Family family, const AVOutputFormat* format, AVCodecID codec)
     case Family::Asf:
         return codec == AV_CODEC_ID_WMAV1 || codec == AV_CODEC_ID_WMAV2;
     case Family::Avi:
+        // What players expect to find in an AVI; AAC or Opus would go in, but few would play it.
+        switch (codec) {
+        case AV_CODEC_ID_MP3:
+        case AV_CODEC_ID_MP2:
+        case AV_CODEC_ID_AC3:
+        case AV_CODEC_ID_PCM_S16LE:
+        case AV_CODEC_ID_PCM_U8:
+        case AV_CODEC_ID_PCM_ALAW:
+        case AV_CODEC_ID_PCM_MULAW:
+        case AV_CODEC_ID_ADPCM_MS:
+        case AV_CODEC_ID_ADPCM_IMA_WAV:
+            return true;
+        default:
+            return false;
+        }
     case Family::Other:
         break;
     }

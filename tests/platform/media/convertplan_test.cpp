@@ -62,6 +62,7 @@ TEST(ConvertPlan, WhichStreamsAreCopied)
     } rows[] = {
         {"a.avi", AV_CODEC_ID_MJPEG, true, true},       {"a.avi", AV_CODEC_ID_MPEG4, true, true},
         {"a.avi", AV_CODEC_ID_H264, true, true},        {"a.avi", AV_CODEC_ID_MP3, false, true},
+        {"a.avi", AV_CODEC_ID_AAC, false, false},       {"a.avi", AV_CODEC_ID_PCM_S16LE, false, true},
         {"a.mpg", AV_CODEC_ID_MPEG1VIDEO, true, true},  {"a.mpg", AV_CODEC_ID_MPEG4, true, false},
         {"a.mpg", AV_CODEC_ID_H264, true, false},       {"a.mpg", AV_CODEC_ID_MP2, false, true},
         {"a.mpg", AV_CODEC_ID_PCM_S16LE, false, false}, {"a.wmv", AV_CODEC_ID_WMV2, true, true},
