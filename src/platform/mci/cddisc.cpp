@@ -24,20 +24,29 @@ CdDisc::~CdDisc()
     cdio_destroy(m_cdio);
 }
 
-std::unique_ptr<CdDisc> CdDisc::open(const QString& device, QString* error)
+QByteArray CdDisc::findDrive(const QString& device, QString* error)
 {
     static const bool quiet = (cdio_log_set_handler(quietLog), true);
     (void)quiet;
-    QByteArray source = QFile::encodeName(device);
+    if (!device.isEmpty()) {
+        if (QFileInfo::exists(device))
+            return QFile::encodeName(device);
+        *error = kNoDrive;
+        return {};
+    }
+    char* name = cdio_get_default_device(nullptr);
+    if (!name) {
+        *error = kNoDrive;
+        return {};
+    }
+    const QByteArray drive(name);
+    std::free(name);
+    return drive;
+}
+
+std::unique_ptr<CdDisc> CdDisc::open(const QByteArray& source, QString* error)
+{
     if (source.isEmpty()) {
-        char* name = cdio_get_default_device(nullptr);
-        if (!name) {
-            *error = kNoDrive;
-            return nullptr;
-        }
-        source = name;
-        std::free(name);
-    } else if (!QFileInfo::exists(device)) {
         *error = kNoDrive;
         return nullptr;
     }

@@ -16,9 +16,13 @@ class CdDisc
 public:
     ~CdDisc();
 
-    // `device` empty: the system's default drive. Null with "No CD drive was found." or
-    // "No audio CD is in the drive." in `error`.
-    static std::unique_ptr<CdDisc> open(const QString& device, QString* error);
+    // The drive (or image) `device` names, or the system's default drive when it is empty;
+    // empty with "No CD drive was found." in `error` when there is none. Quick: no disc is read.
+    static QByteArray findDrive(const QString& device, QString* error);
+    // Reads the table of contents of the disc in `drive` (as findDrive gives it): this may take
+    // a drive a few seconds. Null with "No audio CD is in the drive." (or the drive message) in
+    // `error`.
+    static std::unique_ptr<CdDisc> open(const QByteArray& drive, QString* error);
 
     const CdToc& toc() const { return m_toc; }
     // Reads `count` raw audio sectors (2,352 bytes each: 16-bit little-endian stereo at

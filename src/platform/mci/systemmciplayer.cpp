@@ -17,9 +17,23 @@ SystemMciPlayer::SystemMciPlayer(QObject* parent, const QString& cdDevice)
     , m_cdDevice(cdDevice)
 {}
 
+struct SystemMciPlayer::Opened
+{
+    std::unique_ptr<CdDisc> disc;
+    QString error;
+};
+
 SystemMciPlayer::~SystemMciPlayer()
 {
+    ++m_openGeneration;
+    joinOpener();
     delete m_playback;
+}
+
+void SystemMciPlayer::joinOpener()
+{
+    if (m_opener.joinable())
+        m_opener.join();
 }
 
 bool SystemMciPlayer::Open(const QString& path, Device device, int listPosition, QString* error)
@@ -42,24 +56,47 @@ bool SystemMciPlayer::Open(const QString& path, Device device, int listPosition,
         return true;
     }
 
-    std::unique_ptr<CdDisc> disc = CdDisc::open(m_cdDevice, error);
-    if (!disc)
+    const QByteArray drive = CdDisc::findDrive(m_cdDevice, error);
+    if (drive.isEmpty())
         return false;
-    const int track = mci::cdTrackFor(path, listPosition);
-    const int index = disc->toc().indexOf(track);
-    if (index < 0 || !disc->toc().tracks[index].audio) {
-        *error = QStringLiteral("The CD in the drive has no audio track %1.").arg(track);
-        return false;
-    }
-    m_sector = disc->toc().tracks[index].start;
-    m_disc = std::move(disc);
+    m_track = mci::cdTrackFor(path, listPosition);
     m_open = true;
-    setCdState(Stopped);
+    const quint64 generation = ++m_openGeneration;
+    m_opener = std::thread([this, drive, generation] {
+        auto opened = std::make_shared<Opened>();
+        opened->disc = CdDisc::open(drive, &opened->error);
+        QMetaObject::invokeMethod(
+            this, [this, generation, opened] { discOpened(generation, opened); }, Qt::QueuedConnection);
+    });
     return true;
+}
+
+void SystemMciPlayer::discOpened(quint64 generation, const std::shared_ptr<Opened>& opened)
+{
+    if (generation != m_openGeneration)
+        return;
+    joinOpener();
+    const bool play = m_playWhenOpen;
+    m_playWhenOpen = false;
+    const int index = opened->disc ? opened->disc->toc().indexOf(m_track) : -1;
+    if (index < 0 || !opened->disc->toc().tracks[index].audio) {
+        m_open = false;
+        Q_EMIT Failed(opened->disc ? QStringLiteral("The CD in the drive has no audio track %1.").arg(m_track)
+                                   : opened->error);
+        return;
+    }
+    m_sector = opened->disc->toc().tracks[index].start;
+    m_disc = std::move(opened->disc);
+    setCdState(Stopped);
+    if (play)
+        startCd(m_sector);
 }
 
 void SystemMciPlayer::Close()
 {
+    ++m_openGeneration; // a disc still being read is forgotten
+    joinOpener();
+    m_playWhenOpen = false;
     if (m_dat)
         m_dat->setSourcefile(QString());
     delete m_playback;
@@ -133,6 +170,10 @@ void SystemMciPlayer::Play()
         return;
     if (m_device == Device::DigitalAudioTape)
         return m_dat->Play();
+    if (!m_disc) {
+        m_playWhenOpen = true; // the disc is still being read
+        return;
+    }
     if (m_cdState == Paused && m_playback) {
         m_playback->resume();
         return setCdState(Playing);
@@ -152,6 +193,8 @@ void SystemMciPlayer::Pause()
             m_dat->Play();
         return;
     }
+    if (!m_disc)
+        return;
     if (m_cdState == Playing && m_playback) {
         m_playback->pause();
         setCdState(Paused);
@@ -166,7 +209,9 @@ void SystemMciPlayer::Stop()
         return;
     if (m_device == Device::DigitalAudioTape)
         return m_dat->Stop();
-    stopCd(sector());
+    m_playWhenOpen = false;
+    if (m_disc)
+        stopCd(sector());
 }
 
 void SystemMciPlayer::ToStart()
@@ -175,6 +220,8 @@ void SystemMciPlayer::ToStart()
         return;
     if (m_device == Device::DigitalAudioTape)
         return m_dat->SeekToStart();
+    if (!m_disc)
+        return;
     const int target = mci::toStartTarget(m_disc->toc(), sector());
     if (m_cdState == Playing) {
         startCd(target);
@@ -192,6 +239,8 @@ void SystemMciPlayer::ToEnd()
         return;
     if (m_device == Device::DigitalAudioTape)
         return m_dat->SeekToEnd();
+    if (!m_disc)
+        return;
     const auto target = mci::toEndTarget(m_disc->toc(), sector());
     if (!target) {
         // After the last track the CD stops at the end of the disc.
@@ -210,8 +259,10 @@ void SystemMciPlayer::ToEnd()
 
 int SystemMciPlayer::track() const
 {
-    if (m_device != Device::CdAudio || !m_disc)
+    if (m_device != Device::CdAudio || !m_open)
         return 0;
+    if (!m_disc)
+        return m_track;
     const mci::CdToc& toc = m_disc->toc();
     const int i = toc.indexAt(std::min(sector(), toc.tracks.last().end - 1));
     return i < 0 ? 0 : toc.tracks[i].number;

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <thread>
 
 namespace platform {
 
@@ -25,6 +26,10 @@ public:
     explicit SystemMciPlayer(QObject* parent = nullptr, const QString& cdDevice = {});
     ~SystemMciPlayer() override;
 
+    // For CD audio, false at once only when there is no drive; the disc's table of contents is
+    // read on a worker thread (a drive may take seconds to spin up), after which the state turns
+    // 1, or Failed says "No audio CD is in the drive." or that the track is not on it. Play
+    // asked for meanwhile starts once the disc is read.
     bool Open(const QString& path, Device device, int listPosition, QString* error) override;
     void Close() override;
     void Play() override;
@@ -47,6 +52,9 @@ private:
     void startCd(int from);
     void stopCd(int at);
     void cdFinished(const QString& error);
+    struct Opened;
+    void discOpened(quint64 generation, const std::shared_ptr<Opened>& opened);
+    void joinOpener();
 
     QString m_cdDevice;
     QPointer<QObject> m_videoOutput;
@@ -58,6 +66,10 @@ private:
     mci::CdPlayback* m_playback = nullptr;
     int m_sector = 0; // where the CD is while nothing plays
     int m_cdState = NotReady;
+    int m_track = 0; // the track asked for
+    std::thread m_opener;
+    quint64 m_openGeneration = 0;
+    bool m_playWhenOpen = false;
 };
 
 } // namespace platform

@@ -103,7 +103,7 @@ protected:
 TEST_F(AudioCd, LibcdioReadsTheImage)
 {
     QString error;
-    const auto disc = CdDisc::open(cue(), &error);
+    const auto disc = CdDisc::open(CdDisc::findDrive(cue(), &error), &error);
     ASSERT_TRUE(disc) << error.toStdString();
     ASSERT_EQ(disc->toc().tracks.size(), 3);
     EXPECT_EQ(disc->toc().tracks[1].number, 2);
@@ -117,20 +117,24 @@ TEST_F(AudioCd, LibcdioReadsTheImage)
 TEST_F(AudioCd, MissingDriveOrDisc)
 {
     QString error;
-    EXPECT_FALSE(CdDisc::open("/dev/no-such-cdrom", &error));
+    EXPECT_TRUE(CdDisc::findDrive("/dev/no-such-cdrom", &error).isEmpty());
     EXPECT_EQ(error, "No CD drive was found.");
-
-    folder.writeFile("data.bin", QByteArray(75 * kSectorBytes, 0));
-    folder.writeFile("data.cue", "FILE \"data.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
-    error.clear();
-    EXPECT_FALSE(CdDisc::open(folder.filePath("data.cue"), &error));
-    EXPECT_EQ(error, "No audio CD is in the drive.");
-
     SystemMciPlayer player(nullptr, "/dev/no-such-cdrom");
     error.clear();
     EXPECT_FALSE(player.Open(cda(1), MciPlayer::Device::CdAudio, 0, &error));
     EXPECT_EQ(error, "No CD drive was found.");
     EXPECT_EQ(player.State(), MciPlayer::NotReady);
+
+    // A drive with a data disc: known once the disc is read, off the user-interface thread.
+    folder.writeFile("data.bin", QByteArray(75 * kSectorBytes, 0));
+    folder.writeFile("data.cue", "FILE \"data.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
+    SystemMciPlayer dataDisc(nullptr, folder.filePath("data.cue"));
+    QSignalSpy failed(&dataDisc, &MciPlayer::Failed);
+    ASSERT_TRUE(dataDisc.Open(cda(1), MciPlayer::Device::CdAudio, 0, &error));
+    dataDisc.Play();
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_EQ(failed.first().first().toString(), "No audio CD is in the drive.");
+    EXPECT_EQ(dataDisc.State(), MciPlayer::NotReady);
 }
 
 TEST_F(AudioCd, OpensTheTrackTheRecordNames)
@@ -139,14 +143,18 @@ TEST_F(AudioCd, OpensTheTrackTheRecordNames)
     QString error;
     // Fourth in the file list, but the record says track 2.
     ASSERT_TRUE(player.Open(cda(2), MciPlayer::Device::CdAudio, 3, &error)) << error.toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return player.State() == MciPlayer::Stopped; }));
     EXPECT_EQ(player.track(), 2);
-    EXPECT_EQ(player.State(), MciPlayer::Stopped);
+    EXPECT_EQ(player.sector(), 75);
     // No record: the position in the list counts.
     folder.writeFile("plain.cda", "x");
     ASSERT_TRUE(player.Open(folder.filePath("plain.cda"), MciPlayer::Device::CdAudio, 2, &error));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return player.State() == MciPlayer::Stopped; }));
     EXPECT_EQ(player.track(), 3);
-    EXPECT_FALSE(player.Open(cda(9), MciPlayer::Device::CdAudio, 0, &error));
-    EXPECT_EQ(error, "The CD in the drive has no audio track 9.");
+    QSignalSpy failed(&player, &MciPlayer::Failed);
+    ASSERT_TRUE(player.Open(cda(9), MciPlayer::Device::CdAudio, 0, &error));
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_EQ(failed.first().first().toString(), "The CD in the drive has no audio track 9.");
 }
 
 TEST_F(AudioCd, PlaysOnAcrossTracksAndStopsAfterTheLast)
@@ -157,8 +165,8 @@ TEST_F(AudioCd, PlaysOnAcrossTracksAndStopsAfterTheLast)
     QList<int> states;
     QObject::connect(&player, &MciPlayer::StateChanged, [&](int, int s) { states << s; });
 
-    player.Play();
-    EXPECT_EQ(player.State(), MciPlayer::Playing);
+    player.Play(); // as the open routine does, before the disc has been read
+    ASSERT_TRUE(testsupport::waitUntil([&] { return player.State() == MciPlayer::Playing; }));
     ASSERT_TRUE(testsupport::waitUntil([&] { return player.sector() > 80; }, 3000)) << "the CD does not move";
     player.ToEnd(); // the next track, still playing
     EXPECT_EQ(player.track(), 3);
@@ -178,13 +186,16 @@ TEST_F(AudioCd, PlaysOnAcrossTracksAndStopsAfterTheLast)
     player.ToEnd();
     player.ToEnd(); // after the last track
     EXPECT_EQ(player.State(), MciPlayer::Stopped);
-    EXPECT_EQ(states, (QList<int>{MciPlayer::Playing, MciPlayer::Paused, MciPlayer::Playing, MciPlayer::Stopped}));
+    EXPECT_EQ(states, (QList<int>{MciPlayer::Stopped, MciPlayer::Playing, MciPlayer::Paused, MciPlayer::Playing,
+                                  MciPlayer::Stopped}));
 
     // Played to the end of the disc, it stops by itself.
     player.Stop();
     ASSERT_TRUE(player.Open(cda(3), MciPlayer::Device::CdAudio, 0, &error));
     player.Play();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return player.State() == MciPlayer::Playing; }));
     EXPECT_TRUE(testsupport::waitUntil([&] { return player.State() == MciPlayer::Stopped; }, 4000));
+    EXPECT_EQ(player.track(), 3);
 }
 
 TEST(VideoCd, DatPlaysAndStops)
