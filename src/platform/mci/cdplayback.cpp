@@ -48,9 +48,9 @@ CdPlayback::CdPlayback(std::shared_ptr<CdDisc> disc, int from, int to, QObject* 
     , m_from(from)
     , m_to(to)
 {
-    m_reader = std::thread([this] { readAhead(); });
     m_feed = new Feed(this);
     m_feed->setParent(this);
+    m_reader = std::thread([this] { readAhead(); });
     qtmm::prepareQtMultimedia();
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     QAudioFormat format;
@@ -106,9 +106,14 @@ void CdPlayback::readAhead()
             break;
         }
         sector += count;
-        std::unique_lock lock(m_mutex);
-        m_wake.wait(lock, [this] { return m_cancel || m_buffer.size() < kAhead; });
-        m_buffer.insert(m_buffer.end(), chunk.begin(), chunk.begin() + size_t(count) * kSectorBytes);
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_cancel || m_buffer.size() < kAhead; });
+            m_buffer.insert(m_buffer.end(), chunk.begin(), chunk.begin() + size_t(count) * kSectorBytes);
+        }
+        // An audio output that ran dry (a slow drive) starts pulling again.
+        QMetaObject::invokeMethod(
+            m_feed, [feed = m_feed] { Q_EMIT feed->readyRead(); }, Qt::QueuedConnection);
     }
     std::lock_guard lock(m_mutex);
     m_readerDone = true;
