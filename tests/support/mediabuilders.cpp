@@ -124,7 +124,7 @@ bool runTool(const QString& tool, const QStringList& args, QByteArray* out, QStr
 QString makeClip(const QString& fileName, const Clip& clip)
 {
     QByteArray key = "clip v1|" + fileName.toUtf8();
-    key += QStringLiteral("|%1|%2|%3x%4|%5|%6|%7|")
+    key += QStringLiteral("|%1|%2|%3x%4|%5|%6|%7|%8|")
                .arg(clip.frames)
                .arg(clip.fps)
                .arg(clip.size.width())
@@ -132,6 +132,7 @@ QString makeClip(const QString& fileName, const Clip& clip)
                .arg(clip.video)
                .arg(clip.sampleRate)
                .arg(clip.channels)
+               .arg(clip.frequency)
                .toUtf8();
     for (int c : clip.colours)
         key += QByteArray::number(c) + ',';
@@ -166,7 +167,10 @@ QString makeClip(const QString& fileName, const Clip& clip)
         if (clip.sampleRate > 0) {
             const double seconds = double(clip.frames) / clip.fps;
             args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-                 << QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(clip.sampleRate).arg(seconds)
+                 << QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
+                        .arg(clip.frequency)
+                        .arg(clip.sampleRate)
+                        .arg(seconds)
                  << QStringLiteral("-ac") << QString::number(clip.channels);
         }
         args << clip.outputArgs << target;

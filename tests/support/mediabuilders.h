@@ -34,6 +34,7 @@ struct Clip
     QList<int> colours;
     int sampleRate = 0; // 0: no audio
     int channels = 1;
+    int frequency = 440; // of the sine tone
     // ffmpeg output options (codecs, container); the target's extension chooses the container
     // when none is given.
     QStringList outputArgs;

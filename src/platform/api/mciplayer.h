@@ -18,10 +18,12 @@ public:
 
     using QObject::QObject;
 
-    // Opens `path` and leaves it stopped at its start. A ".DAT" loads asynchronously (Failed
-    // tells when it cannot play). For CD audio the track is the one a ".CDA" record names; when
-    // `path` is no such record, track `listPosition` + 1. False with `error` when the drive,
-    // the disc or the track is missing.
+    // Opens `path`; it is ready, stopped at its start, when the state turns 1. For CD audio the
+    // track is the one a ".CDA" record names; when `path` is no such record, track
+    // `listPosition` + 1 (the file's place in the file list). False with `error` at once when
+    // the file or the drive is missing; what is known only once the file or the disc has been
+    // read (a ".DAT" that cannot play, no audio CD, no such track) comes as Failed. Play asked
+    // for before it is ready starts as soon as it is.
     virtual bool Open(const QString& path, Device device, int listPosition, QString* error) = 0;
     virtual void Close() = 0;
 

@@ -12,7 +12,6 @@
 using namespace platform::mci;
 using platform::MciPlayer;
 using platform::SystemMciPlayer;
-using testsupport::media::runTool;
 
 namespace {
 
@@ -65,16 +64,16 @@ protected:
     {
         // Three one-second tracks of ffmpeg's PCM, 75 sectors each, at different pitches.
         for (int t = 1; t <= 3; ++t) {
-            QByteArray pcm;
-            QString error;
-            ASSERT_TRUE(runTool("ffmpeg",
-                                {"-v", "error", "-f", "lavfi", "-i",
-                                 QString("sine=frequency=%1:sample_rate=44100:duration=1").arg(220 * t), "-ac", "2",
-                                 "-f", "s16le", "-c:a", "pcm_s16le", "-"},
-                                &pcm, &error))
-                << error.toStdString();
-            ASSERT_EQ(pcm.size(), 75 * kSectorBytes);
-            tracks << pcm;
+            testsupport::media::Clip c;
+            c.video = false;
+            c.sampleRate = 44100;
+            c.channels = 2;
+            c.frequency = 220 * t;
+            c.outputArgs = {"-f", "s16le", "-c:a", "pcm_s16le"};
+            QFile pcm(testsupport::media::makeClip(QString("track%1.pcm").arg(t), c));
+            ASSERT_TRUE(pcm.open(QIODevice::ReadOnly));
+            tracks << pcm.readAll();
+            ASSERT_EQ(tracks.last().size(), 75 * kSectorBytes);
         }
         folder.writeFile("disc.bin", tracks.join());
         folder.writeFile("disc.cue", "FILE \"disc.bin\" BINARY\r\n"
