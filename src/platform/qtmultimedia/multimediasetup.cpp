@@ -13,12 +13,20 @@ void prepareQtMultimedia()
         if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
             qputenv("QT_MEDIA_BACKEND", "gstreamer");
         QByteArray ranks = qgetenv("GST_PLUGIN_FEATURE_RANK");
-        if (!ranks.contains("fluiddec")) {
+        const QByteArray given = ranks;
+        auto rank = [&ranks, &given](const QByteArray& feature, const QByteArray& value) {
+            if (given.contains(feature))
+                return; // the user's choice
             if (!ranks.isEmpty())
                 ranks += ',';
-            ranks += "fluiddec:primary";
-            qputenv("GST_PLUGIN_FEATURE_RANK", ranks);
-        }
+            ranks += feature + ':' + value;
+        };
+        rank("fluiddec", "primary");
+        // GStreamer's AIFF parser pushes sound before Qt 6.4 has linked its output, and the
+        // file then never finishes loading (more often than not after the first file); FFmpeg's
+        // AIFF demultiplexer, which gstreamer1.0-libav brings, does not.
+        rank("aiffparse", "none");
+        qputenv("GST_PLUGIN_FEATURE_RANK", ranks);
     });
 }
 

@@ -32,10 +32,10 @@ QUrl urlFor(const QString& entry)
 
 } // namespace
 
-// Qt 6.4's GStreamer player sometimes misses the error a demultiplexer posts when it starts
-// pushing data before Qt has linked its output (seen with AIFF and AU files loaded after
-// others): the file then stays "loading" for ever. A local file loads in a fraction of a
-// second, so one that takes this long is loaded again.
+// Qt 6.4's GStreamer player misses the error a demultiplexer posts when it starts pushing data
+// before Qt has linked its output (GStreamer's AIFF parser does that often, see
+// multimediasetup.cpp): the file then stays "loading" for ever. A local file loads in a fraction
+// of a second, so one that takes this long is loaded again by a new player.
 constexpr int kLoadWatchMs = 2500;
 constexpr int kLoadTries = 3;
 
@@ -132,7 +132,7 @@ void QtMediaPlayer::setSourcefile(const QString& path)
     } else {
         if (!QFileInfo(path).isFile())
             return failLoad(QStringLiteral("The file \"%1\" does not exist.").arg(path));
-        m_entries = {path};
+        m_entries = {QFileInfo(path).absoluteFilePath()};
     }
     loadEntry(0, false);
 }
@@ -161,7 +161,14 @@ void QtMediaPlayer::loadTimedOut()
         return entryFailed(QStringLiteral("The file could not be loaded."));
     ++m_loadTries;
     const bool play = m_playWhenLoaded || m_player->playbackState() == QMediaPlayer::PlayingState;
-    m_player->setSource(QUrl());
+    // The stuck pipeline does not recover: a new player builds a new one.
+    disconnect(m_sinkConnection);
+    delete m_player;
+    delete m_audio;
+    m_player = nullptr;
+    m_audio = nullptr;
+    ensurePlayer();
+    m_player->setLoops(m_isList ? 1 : loopsFor(m_playCount));
     m_player->setSource(urlFor(m_entries[m_entry]));
     if (play)
         m_player->play();

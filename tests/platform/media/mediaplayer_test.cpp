@@ -154,6 +154,22 @@ TEST_F(Player, SoundCapturesNothing)
     EXPECT_FALSE(QFile::exists(folder.filePath("sound.Bmp")));
 }
 
+TEST_F(Player, LoadsOneFileAfterAnother)
+{
+    // As the multimedia tab does: one player, a new file each time. Qt 6.4 with GStreamer's own
+    // AIFF parser left every other AIFF file loading for ever.
+    Clip aiff = sound(0.3);
+    aiff.outputArgs = {"-f", "aiff"};
+    Clip au = sound(0.3);
+    au.outputArgs = {"-f", "au"};
+    const QStringList files = {makeClip("row.aif", aiff), makeClip("row.wav", sound(0.3)), makeClip("row.au", au)};
+    QtMediaPlayer player;
+    for (int i = 0; i < 9; ++i) {
+        player.setSourcefile(files[i % 3]);
+        ASSERT_TRUE(waitForState(player, MediaPlayer::Stopped, 2000)) << files[i % 3].toStdString() << " load " << i;
+    }
+}
+
 TEST_F(Player, NewSourceClearsTheMarks)
 {
     QtMediaPlayer player;
