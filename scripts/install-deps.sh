@@ -17,7 +17,12 @@ PACKAGES=(
   libzip-dev
   # e-mail: vmime in the mail process, the keyring, loopback servers and a test authority
   libvmime-dev libgnutls28-dev qtkeychain-qt6-dev libsecret-1-0 dovecot-imapd dovecot-pop3d python3-aiosmtpd
-  gnome-keyring dbus openssl ca-certificates ffmpeg
+  gnome-keyring dbus openssl ca-certificates
+  # media: playing (Qt Multimedia over GStreamer, MIDI through fluidsynth and a General MIDI sound
+  # font), CD audio (libcdio), saving a piece of a video (FFmpeg); the tests make their media with
+  # the ffmpeg command
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-plugins-ugly gstreamer1.0-libav timgm6mb-soundfont libcdio-dev libswresample-dev ffmpeg
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
   # headless runs and screenshots

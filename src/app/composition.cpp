@@ -7,6 +7,7 @@
 #include "pictures/newimage/newimage.h"
 #include "pictures/ui/tabpicture.h"
 #include "platform/mailprocess/childmailclient.h"
+#include "platform/mci/systemmediabackends.h"
 #include "shell/ui/mainwindow.h"
 #include "uikit/prompter.h"
 
@@ -31,6 +32,12 @@ void chainTabColors(shell::TLumora1* w, std::function<void()> routine)
 }
 
 } // namespace
+
+const platform::MediaBackends& mediaBackends()
+{
+    static const platform::MediaBackends backends = platform::systemMediaBackends();
+    return backends;
+}
 
 void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& prompter)
 {

@@ -9,6 +9,9 @@ class Prompter;
 namespace shell {
 class TLumora1;
 }
+namespace platform {
+struct MediaBackends;
+}
 
 namespace app {
 
@@ -17,5 +20,9 @@ namespace app {
 // wired. Call once, before the main window is first shown. Tests call it too, so they run
 // the program's own wiring.
 void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& prompter);
+
+// The players and the converter the multimedia tab and the slide show runner make theirs from:
+// Qt Multimedia, the FFmpeg module and libcdio. Nothing of them loads before first use.
+const platform::MediaBackends& mediaBackends();
 
 } // namespace app

@@ -13,6 +13,7 @@
 #include <QImageReader>
 #include <QScreen>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -62,6 +63,16 @@ int main(int argc, char** argv)
     if (!commandLine.screenshotPath.isEmpty())
         QObject::connect(&mainWindow, &shell::TLumora1::startUpFinished, &mainWindow,
                          [&] { takeScreenshotAndClose(&mainWindow, QDir::cleanPath(commandLine.screenshotPath)); });
+    if (qEnvironmentVariableIsSet("LUMORA_STARTUP_STAMP")) {
+        // bench/startup.sh: the wall clock once start-up is finished, then the program ends.
+        QObject::connect(&mainWindow, &shell::TLumora1::startUpFinished, &mainWindow, [] {
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            std::printf("%lld\n",
+                        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        });
+    }
     mainWindow.show();
 
     const int code = QApplication::exec();
