@@ -13,10 +13,13 @@ PACKAGES=(
   # imaging
   libjpeg62-turbo-dev libmagick++-6.q16-dev libavcodec-dev libavformat-dev libavutil-dev
   libswscale-dev liblcms2-dev ghostscript libpng-dev libtiff-dev
+  # today's camera and phone formats, and their metadata
+  libheif-dev libjxl-dev libraw-dev libexiv2-dev
   # zip archives
   libzip-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
+  netpbm libheif-examples libavif-bin libjxl-tools exiv2 libvips-tools
   # headless runs and screenshots
   xvfb xauth fonts-dejavu-core
 )
