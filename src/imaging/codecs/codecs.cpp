@@ -78,8 +78,23 @@ QImage toSrgb(QImage image)
     if (image.isNull() || !cs.isValid() || cs == QColorSpace(QColorSpace::SRgb))
         return image;
     if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
-        image.format() == QImage::Format_MonoLSB)
-        image = image.convertToFormat(QImage::Format_RGB32);
+        image.format() == QImage::Format_MonoLSB) {
+        if (image.colorCount() == 0)
+            return image;
+        // Only the palette needs converting; the picture stays indexed and keeps its transparency.
+        const QList<QRgb> table = image.colorTable();
+        QImage colours(int(table.size()), 1, QImage::Format_ARGB32);
+        for (int i = 0; i < table.size(); ++i)
+            colours.setPixel(i, 0, table[i]);
+        colours.setColorSpace(cs);
+        colours.convertToColorSpace(QColorSpace::SRgb);
+        QList<QRgb> converted;
+        for (int i = 0; i < table.size(); ++i)
+            converted.append(colours.pixel(i, 0));
+        image.setColorTable(converted);
+        image.setColorSpace(QColorSpace::SRgb);
+        return image;
+    }
     image.convertToColorSpace(QColorSpace::SRgb);
     return image;
 }
