@@ -148,7 +148,7 @@ struct SaveOptions
     // Written into the file where its format holds it (JPEG, TIFF, PNG, WebP, HEIC, AVIF, JPEG XL),
     // with the orientation set to 1 (pictures are upright once loaded), the width and height
     // tags set to the picture's and the EXIF thumbnail redrawn from the picture.
-    Metadata metadata;
+    Metadata metadata = {};
     // The picture came from a file that lost nothing (not JPEG or another lossy format):
     // JPEG XL then stores it losslessly.
     bool lossless = false;

@@ -117,7 +117,7 @@ const QList<KindInfo>& allKinds()
         {Kind::Ica, "IBM IOCA", FormatCode::Ica, "ICA", nullptr, nullptr, nullptr, nullptr, kNoReader},
         {Kind::Abc, "ABC", FormatCode::Unknown, "ABC", nullptr, nullptr, nullptr, nullptr, kNoReader},
         {Kind::Afp, "IBM Advanced Function Presentation", FormatCode::Unknown, "AFP", nullptr, nullptr, nullptr, nullptr, kNoReader},
-        {Kind::Crw, "Canon Raw", FormatCode::Unknown, "CRW", rawInfo, rawLoad, nullptr, nullptr,
+        {Kind::Crw, "Canon Raw", FormatCode::CameraRaw, "CRW", rawInfo, rawLoad, nullptr, nullptr,
          "camera RAW files are read only"},
         {Kind::Ptk, "PhotoTake", FormatCode::Unknown, "PTK", nullptr, nullptr, nullptr, nullptr, kNoReader},
         {Kind::Sff, "Structured Fax File", FormatCode::Unknown, "SFF", nullptr, nullptr, nullptr, nullptr, kNoReader},

@@ -40,17 +40,21 @@ bool readSourceQuietly(const QString& path, Source& source)
     return !source.data.isEmpty();
 }
 
-// Formats whose blocks exiv2 reads.
+// Formats whose blocks exiv2 reads. Only these reach it: its readers of other containers (RIFF
+// video among them) loop forever on some damaged files.
 bool exiv2Reads(Kind kind)
 {
     switch (kind) {
-    case Kind::Heif:
-    case Kind::Avif:
-    case Kind::Jxl:
-    case Kind::Unknown:
-        return false;
-    default:
+    case Kind::Jpeg:
+    case Kind::Tiff:
+    case Kind::Png:
+    case Kind::Webp:
+    case Kind::Psd:
+    case Kind::CameraRaw:
+    case Kind::Crw:
         return true;
+    default:
+        return false;
     }
 }
 

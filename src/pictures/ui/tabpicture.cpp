@@ -367,8 +367,13 @@ bool TTabPicture1::savePictureAs(int* filterIndex, int* quality)
         path += "." + choice->extension.toLower();
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The new file keeps what the picture's own file says of it (date, camera, place).
+    imaging::SaveOptions options;
+    options.formatCode = choice->formatCode;
+    options.bitsPerPixel = choice->bitsPerPixel;
+    options.qualityFactor = choice->quality;
     const bool ok =
-        imaging::saveImage(m_doc.picture(), path, {choice->formatCode, choice->bitsPerPixel, choice->quality}, &error);
+        imaging::saveImage(m_doc.picture(), path, imaging::keepingSource(options, m_g.PictureFileName), &error);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         showError("Error", "An error occured in application, \n" + error);
