@@ -13,6 +13,8 @@ PACKAGES=(
   # imaging
   libjpeg62-turbo-dev libmagick++-6.q16-dev libavcodec-dev libavformat-dev libavutil-dev
   libswscale-dev liblcms2-dev ghostscript libpng-dev libtiff-dev
+  # today's camera and phone formats, and their metadata
+  libheif-dev libjxl-dev libraw-dev libexiv2-dev
   # zip archives
   libzip-dev
   # e-mail: vmime in the mail process, the keyring, loopback servers and a test authority
@@ -25,6 +27,7 @@ PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav timgm6mb-soundfont libcdio-dev libswresample-dev ffmpeg
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
+  netpbm libheif-examples libavif-bin libjxl-tools exiv2 libvips-tools
   # headless runs and screenshots
   xvfb xauth x11-utils fonts-dejavu-core
 )

@@ -12,6 +12,8 @@ QStringList openedExtensions()
     QStringList all;
     for (const QString& e : PictureExtensions())
         all << e;
+    for (const QString& e : ModernPictureExtensions())
+        all << e;
     for (const QString& e : MediaExtensions())
         all << e;
     for (const QString& e : DocumentExtensions())

@@ -15,6 +15,27 @@ const std::array<QString, kPictureExtLast + 1>& PictureExtensions()
     return list;
 }
 
+const QStringList& ModernPictureExtensions()
+{
+    static const QStringList list = {"HEIC", "HEIF", "HIF", "AVIF", "JXL", "CR2", "CR3", "NEF", "NRW",
+                                     "ARW",  "SRF",  "SR2", "DNG",  "ORF", "RW2", "RAF", "PEF", "SRW",
+                                     "X3F",  "3FR",  "IIQ", "ERF",  "MRW", "KDC", "DCR"};
+    return list;
+}
+
+namespace {
+
+// The masks of the modern picture extensions, appended to the rows that list every picture.
+QString modernMasks()
+{
+    QString masks;
+    for (const QString& e : ModernPictureExtensions())
+        masks += ";*." + e;
+    return masks;
+}
+
+} // namespace
+
 const std::array<QString, kMediaExtLast + 1>& MediaExtensions()
 {
     static const std::array<QString, kMediaExtLast + 1> list = {
@@ -112,11 +133,13 @@ const std::array<QString, kLastFilterIndex + 1>& FilterPatterns()
         "*.MAC;*.IMG;*.MSP;*.ICA;*.CAL",
         "*.JPG;*.JPE;*.JPEG;*.CMP;*.TIFF;*.TIF;*.GIF;*.MPT;*.BMP;*.ICO;*.CUR;*.PCX;*.DCX;*.PCD;*.FPX;*.DIC;"
         "*.WMF;*.EMF;*.FAX;*.AWD;*.XPM;*.IFF;*.PBM;*.CUT;*.PSD;*.PNG;*.TGA;*.EPS;*.JBG;*.RAS;*.WPG;*.PCT;"
-        "*.CLP;*.XWD;*.FLC;*.ANI;*.SGI;*.MAC;*.IMG;*.MSP;*.ICA;*.CAL",
+        "*.CLP;*.XWD;*.FLC;*.ANI;*.SGI;*.MAC;*.IMG;*.MSP;*.ICA;*.CAL" +
+            modernMasks(),
         "*.CDA;*.DAT",
         "*.JPG;*.JPE;*.JPEG;*.CMP;*.TIF;*.MPT;*.BMP;*.ICO;*.CUR;*.PCX;*.DCX;*.PCD;*.FPX;*.DIC;*.WMF;*.EMF;"
         "*.FAX;*.AWD;*.XPM;*.IFF;*.PBM;*.CUT;*.PSD;*.PNG;*.TGA;*.EPS;*.RAS;*.WPG;*.PCT;*.CLP;*.XWD;*.FLC;"
-        "*.ANI;*.SGI;*.WAV;*.MID;*.RMI;*.AVI;*.MPG;*.MPEG;*.MOV;*.MP3",
+        "*.ANI;*.SGI;*.WAV;*.MID;*.RMI;*.AVI;*.MPG;*.MPEG;*.MOV;*.MP3" +
+            modernMasks(),
         "*.TXT;*.RTF;*.INI;*.LOG;*.BAT;*.BAK;*.DOS;*.SYS;*.DOC;*.WPS;*.WDB;*.WRI;*.LST;*.HTM;*.HTML;*.SHTM;"
         "*.SHTML;*.ASP;*.URL;*.MSG;*.PDF;*.PHP",
         "*.DBF;*.DB;*.MDB;*.XLS",
@@ -130,6 +153,12 @@ FileClass ClassifyExtension(const QString& ext)
 {
     FileClass c;
     for (const QString& e : PictureExtensions()) {
+        if (ext == QLatin1Char('.') + e) {
+            c.IsPicture = true;
+            return c;
+        }
+    }
+    for (const QString& e : ModernPictureExtensions()) {
         if (ext == QLatin1Char('.') + e) {
             c.IsPicture = true;
             return c;

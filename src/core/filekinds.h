@@ -27,6 +27,10 @@ const std::array<QString, kPictureExtLast + 1>& PictureExtensions();
 const std::array<QString, kMediaExtLast + 1>& MediaExtensions();
 const std::array<QString, kDocumentExtLast + 1>& DocumentExtensions();
 
+// Picture extensions beyond the fixed list: today's phone, web and camera formats (HEIC, AVIF,
+// JPEG XL, camera RAW). They are pictures too and join the "all pictures" filter rows.
+const QStringList& ModernPictureExtensions();
+
 // The filter table: 38 rows of a description and a pattern (masks separated by ";").
 const std::array<QString, kLastFilterIndex + 1>& FilterDescriptions();
 const std::array<QString, kLastFilterIndex + 1>& FilterPatterns();

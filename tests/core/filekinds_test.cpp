@@ -16,7 +16,8 @@ TEST(ClassifyExtension, SortsExtensionsIntoKinds)
         {".WAV", Audio},    {".M3U", Audio},    {".AVI", Video},       {".VOB", Video},       {".DAT", Document},
         {".TXT", Document}, {".WPS", Document}, {".HTM", WebDocument}, {".DOC", WebDocument}, {".PDF", WebDocument},
         {".ZIP", Other},    {".DIC", Other},    {".COM", Other},       {".jpg", Other},       {"JPG", Other},
-        {"", Other},        {".", Other},
+        {"", Other},        {".", Other},       {".HEIC", Picture},    {".AVIF", Picture},    {".JXL", Picture},
+        {".DNG", Picture},  {".CR3", Picture},  {".NEF", Picture},     {".heic", Other},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ext);
@@ -70,4 +71,14 @@ TEST(FilterTable, UpperExtension)
     EXPECT_EQ(upperExtension("/a/b/beach.jpg"), ".JPG");
     EXPECT_EQ(upperExtension("/a/my.dir/noext"), "");
     EXPECT_EQ(upperExtension("archive.tar.gz"), ".GZ");
+}
+
+TEST(FilterPatterns, TheAllPicturesRowsListTheModernFormatsToo)
+{
+    for (const int row : {filterrow::Pictures, 33})
+        for (const QString& e : ModernPictureExtensions())
+            EXPECT_TRUE(patternMasks(FilterPatterns()[size_t(row)]).contains("*." + e)) << row << e.toStdString();
+    // The other rows stay as they were.
+    EXPECT_FALSE(FilterPatterns()[0].contains("HEIC"));
+    EXPECT_EQ(FilterPatterns().size(), 38u);
 }

@@ -1,5 +1,6 @@
 // File operation rules, the find options and the resumable finder, on real files and folders.
 #include "core/filekinds.h"
+#include "imaging/codecs/codecs.h"
 #include "platform/libzip/libziparchive.h"
 #include "shell/model/filefinder.h"
 #include "shell/model/fileoperations.h"
@@ -8,9 +9,11 @@
 #include "support/imagebuilders.h"
 #include "support/tempprogramfolder.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -312,4 +315,28 @@ TEST(FileProperties, PictureShowsItsNineValuesOtherFilesTheirSize)
     EXPECT_FALSE(fake.note.isEmpty());
     EXPECT_EQ(fake.values[5], "20");
     EXPECT_EQ(describeFile(dir.filePath("gone.txt")).values[5], "0");
+    // A picture that says nothing of itself adds no photo lines.
+    EXPECT_TRUE(png.photo.isEmpty());
+}
+
+TEST(FileProperties, APhotoAddsDateCameraDimensionsAndProfile)
+{
+    TempProgramFolder dir;
+    QImage picture = testsupport::photoLike(30, 20, QImage::Format_RGB32);
+    picture.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    // A HEIC keeps its profile; its EXIF comes from a camera JPEG on the way.
+    ASSERT_TRUE(picture.save(dir.filePath("camera.jpg")));
+    QProcess exiv2;
+    exiv2.start("exiv2", {"-M", "set Exif.Image.Make Lumora", "-M", "set Exif.Image.Model Test Camera", "-M",
+                          "set Exif.Photo.DateTimeOriginal 2022:01:02 03:04:05", dir.filePath("camera.jpg")});
+    ASSERT_TRUE(exiv2.waitForFinished(30000) && exiv2.exitCode() == 0);
+    ASSERT_TRUE(imaging::convertFile(dir.filePath("camera.jpg"), dir.filePath("phone.heic")));
+
+    const FileProperties p = describeFile(dir.filePath("phone.heic"));
+    ASSERT_TRUE(p.picture);
+    const QList<std::pair<QString, QString>> expected = {{"Date taken", "2022-01-02 03:04:05"},
+                                                         {"Camera", "Lumora Test Camera"},
+                                                         {"Dimensions", "30 x 20"},
+                                                         {"Color profile", "Display P3"}};
+    EXPECT_EQ(p.photo, expected);
 }

@@ -52,6 +52,10 @@ enum class Kind {
     Fits,
     Sct,
     Webp,
+    Heif,
+    Avif,
+    Jxl,
+    CameraRaw,
     // Extensions of the program's list that this build cannot read.
     Cmp,
     Fpx,
@@ -160,6 +164,31 @@ QImage magickQuantize(const QImage& image, int colors);
 bool ffmpegInfo(const Source&, FileInfo&, QString*);
 QImage ffmpegLoad(const Source&, const LoadOptions&, QString*);
 QList<AnimationFrame> ffmpegFrames(const Source&, QString*);
+
+bool heifInfo(const Source&, FileInfo&, QString*);
+QImage heifLoad(const Source&, const LoadOptions&, QString*);
+bool heifSave(const QImage&, const QString&, Kind, const SaveOptions&, QString*);
+// The EXIF and XMP blocks and the colour profile's description; false when the file cannot be read.
+bool heifMetadata(const Source&, Metadata&, QString& profile);
+
+bool jxlInfo(const Source&, FileInfo&, QString*);
+QImage jxlLoad(const Source&, const LoadOptions&, QString*);
+bool jxlSave(const QImage&, const QString&, Kind, const SaveOptions&, QString*);
+bool jxlMetadata(const Source&, Metadata&, QString& profile);
+
+bool rawInfo(const Source&, FileInfo&, QString*);
+QImage rawLoad(const Source&, const LoadOptions&, QString*);
+
+// The EXIF block prepared for a new file of a picture of `size`: orientation 1, that size, the
+// thumbnail redrawn from `picture` (the same picture at any scale; dropped when the block had
+// none), the layout tags of the file it came from left out. Empty when `exif` is empty or unreadable.
+QByteArray exifForPicture(const QByteArray& exif, QSize size, const QImage& picture);
+// Writes the metadata into a file that was just saved, where its format holds metadata.
+void embedMetadata(const QString& path, Kind kind, const Metadata& metadata, QSize size, const QImage& picture);
+// A JPEG file's bytes of the picture (for thumbnails); empty on failure.
+QByteArray encodeJpeg(const QImage& picture, int quality);
+// Whether the format stores what it is given without loss.
+bool isLosslessKind(Kind kind);
 
 QImage epsLoad(const Source&, const LoadOptions&, QString*);
 bool epsSave(const QImage&, const QString&, Kind, const SaveOptions&, QString*);

@@ -5,6 +5,10 @@ pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(LIBTIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(ZLIB_PC REQUIRED IMPORTED_TARGET zlib)
+pkg_check_modules(LIBHEIF REQUIRED IMPORTED_TARGET libheif)
+pkg_check_modules(LIBJXL REQUIRED IMPORTED_TARGET libjxl libjxl_threads)
+pkg_check_modules(LIBRAW REQUIRED IMPORTED_TARGET libraw_r)
+pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2)
 pkg_check_modules(FFMPEG_DECODE REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
 
 set(_codecs ${CMAKE_CURRENT_SOURCE_DIR}/codecs)
@@ -31,9 +35,15 @@ list(APPEND IMAGING_SOURCES
   ${_codecs}/macpaintcodec.cpp
   ${_codecs}/wpgwriter.cpp
   ${_codecs}/iffwriter.cpp
-  ${_codecs}/wmfwriter.cpp)
+  ${_codecs}/wmfwriter.cpp
+  ${_codecs}/heifcodec.cpp
+  ${_codecs}/jxlcodec.cpp
+  ${_codecs}/rawcodec.cpp
+  ${_codecs}/metadata.h
+  ${_codecs}/metadata.cpp)
 list(APPEND IMAGING_SOURCES ${_codecs}/ffmpegmodule.h)
-list(APPEND IMAGING_PRIVATE_LIBS PkgConfig::MAGICKPP PkgConfig::LIBJPEG PkgConfig::LIBPNG PkgConfig::ZLIB_PC PkgConfig::LIBTIFF)
+list(APPEND IMAGING_PRIVATE_LIBS PkgConfig::MAGICKPP PkgConfig::LIBJPEG PkgConfig::LIBPNG PkgConfig::ZLIB_PC PkgConfig::LIBTIFF
+  PkgConfig::LIBHEIF PkgConfig::LIBJXL PkgConfig::LIBRAW PkgConfig::EXIV2)
 
 # FFmpeg's libraries cost a twentieth of a second at every start, so its decoders live in a
 # module loaded on the first FLC or IFF picture. It is built into the program folder, where the

@@ -78,8 +78,23 @@ QImage toSrgb(QImage image)
     if (image.isNull() || !cs.isValid() || cs == QColorSpace(QColorSpace::SRgb))
         return image;
     if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
-        image.format() == QImage::Format_MonoLSB)
-        image = image.convertToFormat(QImage::Format_RGB32);
+        image.format() == QImage::Format_MonoLSB) {
+        if (image.colorCount() == 0)
+            return image;
+        // Only the palette needs converting; the picture stays indexed and keeps its transparency.
+        const QList<QRgb> table = image.colorTable();
+        QImage colours(int(table.size()), 1, QImage::Format_ARGB32);
+        for (int i = 0; i < table.size(); ++i)
+            colours.setPixel(i, 0, table[i]);
+        colours.setColorSpace(cs);
+        colours.convertToColorSpace(QColorSpace::SRgb);
+        QList<QRgb> converted;
+        for (int i = 0; i < table.size(); ++i)
+            converted.append(colours.pixel(i, 0));
+        image.setColorTable(converted);
+        image.setColorSpace(QColorSpace::SRgb);
+        return image;
+    }
     image.convertToColorSpace(QColorSpace::SRgb);
     return image;
 }
@@ -179,7 +194,8 @@ QImage loadFromSource(const Source& source, const LoadOptions& options, QString*
     QImage image = kindInfo(source.kind).load(source, options, error);
     if (image.isNull())
         return {};
-    image = toSrgb(std::move(image));
+    if (!options.keepColorProfile)
+        image = toSrgb(std::move(image));
     if (options.bitsPerPixel != 0)
         image = convertToBitsPerPixel(image, options.bitsPerPixel);
     return image;
@@ -195,17 +211,61 @@ QImage loadImage(const QString& path, const LoadOptions& options, QString* error
     return loadFromSource(source, options, error);
 }
 
-bool convertFile(const QString& in, const QString& out, const LoadOptions& load, const SaveOptions& save,
+namespace {
+
+// Formats whose files carry a colour profile with the pixels.
+bool holdsProfile(Kind kind)
+{
+    switch (kind) {
+    case Kind::Jpeg:
+    case Kind::Png:
+    case Kind::Tiff:
+    case Kind::Heif:
+    case Kind::Avif:
+    case Kind::Jxl:
+    case Kind::Psd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// After a conversion that did not hold the picture in memory: the source's metadata follows,
+// with a thumbnail drawn from a small decode of the source.
+void embedAfterStreaming(const Source& source, const QString& out, Kind outKind, const SaveOptions& save)
+{
+    if (save.metadata.isEmpty())
+        return;
+    FileInfo info;
+    if (!jpegInfo(source, info, nullptr) && !pngInfo(source, info, nullptr))
+        return;
+    LoadOptions small;
+    small.scaleHint = QSize(160, 160);
+    const QImage thumb = kindInfo(source.kind).load(source, small, nullptr);
+    embedMetadata(out, outKind, save.metadata, QSize(info.width, info.height), thumb);
+}
+
+} // namespace
+
+bool convertFile(const QString& in, const QString& out, const LoadOptions& loadOptions, const SaveOptions& saveOptions,
                  QString* error)
 {
     Source source;
     if (!readSource(in, source, error))
         return false;
-    const Kind outKind = kindForSave(save.formatCode, QFileInfo(out).suffix());
+    const Kind outKind = kindForSave(saveOptions.formatCode, QFileInfo(out).suffix());
+    // The new file keeps the source's metadata and, where it can hold one, its colour profile with
+    // the pixels as they are (no conversion to sRGB and back).
+    const SaveOptions save = saveOptions.metadata.isEmpty() ? keepingSource(saveOptions, in) : saveOptions;
+    LoadOptions load = loadOptions;
+    if (holdsProfile(outKind) && load.bitsPerPixel == 0)
+        load.keepColorProfile = true;
     if (source.kind == Kind::Jpeg && (outKind == Kind::Jpeg || outKind == Kind::Png) && load.page == 0 &&
         load.bitsPerPixel == 0 && !load.scaleHint.isValid() && (save.bitsPerPixel == 0 || save.bitsPerPixel == 24)) {
         bool handled = false;
         const bool ok = jpegStreamConvert(source, out, outKind, save, error, handled);
+        if (handled && ok)
+            embedAfterStreaming(source, out, outKind, save);
         if (handled)
             return ok;
     }
@@ -279,8 +339,14 @@ bool saveImage(const QImage& image, const QString& path, const SaveOptions& opti
     if (bits != 0 && !(bits >= 1 && bits <= 8) && bits != 16 && bits != 24 && bits != 32)
         return setError(error,
                         QStringLiteral("%1 bits per pixel is not a picture depth (1 to 8, 16, 24 or 32).").arg(bits));
-    const QImage converted = convertToBitsPerPixel(image, bits);
-    return k.save(converted, path, kind, options, error);
+    QImage converted = convertToBitsPerPixel(image, bits);
+    // A format without a place for a profile gets sRGB pixels.
+    if (!holdsProfile(kind))
+        converted = toSrgb(std::move(converted));
+    if (!k.save(converted, path, kind, options, error))
+        return false;
+    embedMetadata(path, kind, options.metadata, converted.size(), converted);
+    return true;
 }
 
 bool saveLossless(const QImage& image, const QString& path, QString* error)

@@ -62,6 +62,11 @@ constexpr int Plt = 137;
 constexpr int Sgi = 142;
 constexpr int Smp = 256;
 constexpr int Psp = 267;
+// Formats the original table did not know; numbered after it.
+constexpr int Heic = 300; // HEIC, HEIF
+constexpr int Avif = 301;
+constexpr int Jxl = 302;       // JPEG XL
+constexpr int CameraRaw = 303; // CR2, NEF, DNG, ... (read only)
 } // namespace FormatCode
 
 // The format code for an extension, without the dot ("JPG", "tif"; case does not matter).
@@ -70,6 +75,9 @@ int formatForExtension(const QString& extension);
 
 // The program's picture extensions (upper case, no dot), in the order of the filter table.
 const QStringList& pictureExtensions();
+
+// Picture extensions beyond that table: today's phone, web and camera formats (upper case, no dot).
+const QStringList& modernPictureExtensions();
 
 // What a file holds, read from its header without decoding the pixels where the format allows.
 struct FileInfo
@@ -100,6 +108,8 @@ struct LoadOptions
     // in both directions (JPEG decodes at 1/2, 1/4 or 1/8 scale). The caller scales the rest.
     QSize scaleHint;
     bool applyOrientation = true; // turn the picture upright by its EXIF orientation
+    // Leave the pixels in the file's own colour space (colorSpace() says which) instead of sRGB.
+    bool keepColorProfile = false;
 };
 
 // Loads one page. Embedded colour profiles are converted to sRGB; the result's
@@ -121,12 +131,32 @@ QList<AnimationFrame> loadAllFrames(const QString& path, int bitsPerPixel = 0, Q
 constexpr int DefaultQualityFactor = 9;
 int libjpegQualityForFactor(int qualityFactor);
 
+// What a picture file says about itself besides its pixels, in the forms the formats embed.
+struct Metadata
+{
+    QByteArray exif; // a TIFF structure (starting "II*" or "MM"), as an EXIF block holds it
+    QByteArray xmp;  // the XMP packet
+    QByteArray iptc; // IPTC-IIM records
+    bool isEmpty() const { return exif.isEmpty() && xmp.isEmpty() && iptc.isEmpty(); }
+};
+
 struct SaveOptions
 {
     int formatCode = FormatCode::Unknown; // 0: chosen from the target's extension
     int bitsPerPixel = 0;                 // 0 keeps the picture's depth; else 1..8, 16, 24 or 32
     int qualityFactor = DefaultQualityFactor;
+    // Written into the file where its format holds it (JPEG, TIFF, PNG, WebP, HEIC, AVIF, JPEG XL),
+    // with the orientation set to 1 (pictures are upright once loaded), the width and height
+    // tags set to the picture's and the EXIF thumbnail redrawn from the picture.
+    Metadata metadata = {};
+    // The picture came from a file that lost nothing (not JPEG or another lossy format):
+    // JPEG XL then stores it losslessly.
+    bool lossless = false;
 };
+
+// The options with what a new file keeps of the file the picture came from: its metadata, and
+// lossless storage when that file was lossless. A missing or unreadable source adds nothing.
+SaveOptions keepingSource(SaveOptions options, const QString& sourcePath);
 
 // Writes the picture. The depth is reduced (or raised) to what the format can store
 // nearest to the requested one; the colour profile is kept where the format allows.

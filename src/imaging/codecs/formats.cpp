@@ -12,14 +12,31 @@ using namespace detail;
 const QHash<QString, int>& codeTable()
 {
     static const QHash<QString, int> table = {
-        {"PCX", 1},   {"DCX", 1},   {"GIF", 2},   {"TIFF", 3},  {"TIF", 3},   {"TGA", 4},   {"CMP", 5},   {"BMP", 6},
-        {"JPG", 10},  {"JPE", 10},  {"JPEG", 10}, {"WMF", 15},  {"EPS", 16},  {"MAC", 51},  {"IMG", 52},  {"MSP", 53},
-        {"WPG", 54},  {"RAS", 55},  {"PCT", 56},  {"PCD", 57},  {"DXF", 58},  {"FLI", 61},  {"CGM", 62},  {"FAX", 68},
-        {"ICA", 73},  {"PBM", 75},  {"PNG", 75},  {"PSD", 76},  {"FPX", 80},  {"DIC", 90},  {"ICO", 91},  {"CUR", 92},
-        {"AWD", 99},  {"CUT", 108}, {"XPM", 109}, {"IFF", 112}, {"XWD", 113}, {"CLP", 114}, {"JBG", 115}, {"EMF", 116},
-        {"ANI", 119}, {"ITG", 122}, {"DGN", 124}, {"CAL", 129}, {"FLC", 134}, {"DRW", 136}, {"PLT", 137}, {"SGI", 142},
-        {"SMP", 256}, {"PSP", 267},
+        {"PCX", 1},   {"DCX", 1},    {"GIF", 2},    {"TIFF", 3},  {"TIF", 3},    {"TGA", 4},   {"CMP", 5},
+        {"BMP", 6},   {"JPG", 10},   {"JPE", 10},   {"JPEG", 10}, {"WMF", 15},   {"EPS", 16},  {"MAC", 51},
+        {"IMG", 52},  {"MSP", 53},   {"WPG", 54},   {"RAS", 55},  {"PCT", 56},   {"PCD", 57},  {"DXF", 58},
+        {"FLI", 61},  {"CGM", 62},   {"FAX", 68},   {"ICA", 73},  {"PBM", 75},   {"PNG", 75},  {"PSD", 76},
+        {"FPX", 80},  {"DIC", 90},   {"ICO", 91},   {"CUR", 92},  {"AWD", 99},   {"CUT", 108}, {"XPM", 109},
+        {"IFF", 112}, {"XWD", 113},  {"CLP", 114},  {"JBG", 115}, {"EMF", 116},  {"ANI", 119}, {"ITG", 122},
+        {"DGN", 124}, {"CAL", 129},  {"FLC", 134},  {"DRW", 136}, {"PLT", 137},  {"SGI", 142}, {"SMP", 256},
+        {"PSP", 267}, {"HEIC", 300}, {"HEIF", 300}, {"HIF", 300}, {"AVIF", 301}, {"JXL", 302},
     };
+    return table;
+}
+
+// Camera RAW extensions LibRaw reads; CRW, the original table's, is among them.
+const char* const kRawExtensions =
+    "CR2;CR3;CRW;NEF;NRW;ARW;SRF;SR2;DNG;ORF;RW2;RAF;PEF;SRW;X3F;3FR;IIQ;ERF;MRW;KDC;DCR";
+
+const QHash<QString, int>& fullCodeTable()
+{
+    static const QHash<QString, int> table = [] {
+        QHash<QString, int> t = codeTable();
+        for (const auto& e : QString::fromLatin1(kRawExtensions).split(';'))
+            if (!t.contains(e))
+                t.insert(e, FormatCode::CameraRaw);
+        return t;
+    }();
     return table;
 }
 
@@ -85,6 +102,12 @@ const QList<KindInfo>& allKinds()
         {Kind::Sct, "Scitex Continuous Tone", FormatCode::Unknown, "SCT", magickInfo, magickLoad, nullptr, nullptr,
          "ImageMagick reads Scitex files only"},
         {Kind::Webp, "WebP", FormatCode::Unknown, "WEBP", qtInfo, qtLoad, nullptr, qtSave},
+        {Kind::Heif, "HEIF", FormatCode::Heic, "HEIC;HEIF;HIF", heifInfo, heifLoad, nullptr, heifSave},
+        {Kind::Avif, "AVIF", FormatCode::Avif, "AVIF", heifInfo, heifLoad, nullptr, heifSave},
+        {Kind::Jxl, "JPEG XL", FormatCode::Jxl, "JXL", jxlInfo, jxlLoad, nullptr, jxlSave},
+        {Kind::CameraRaw, "Camera RAW", FormatCode::CameraRaw,
+         "CR2;CR3;NEF;NRW;ARW;SRF;SR2;DNG;ORF;RW2;RAF;PEF;SRW;X3F;3FR;IIQ;ERF;MRW;KDC;DCR", rawInfo, rawLoad, nullptr,
+         nullptr, "camera RAW files are read only"},
         {Kind::Cmp, "LEAD Compressed", FormatCode::Cmp, "CMP", nullptr, nullptr, nullptr, nullptr,
          "a closed format of one imaging vendor; no open decoder or description exists"},
         {Kind::Fpx, "Kodak FlashPix", FormatCode::Fpx, "FPX", nullptr, nullptr, nullptr, nullptr,
@@ -94,8 +117,8 @@ const QList<KindInfo>& allKinds()
         {Kind::Ica, "IBM IOCA", FormatCode::Ica, "ICA", nullptr, nullptr, nullptr, nullptr, kNoReader},
         {Kind::Abc, "ABC", FormatCode::Unknown, "ABC", nullptr, nullptr, nullptr, nullptr, kNoReader},
         {Kind::Afp, "IBM Advanced Function Presentation", FormatCode::Unknown, "AFP", nullptr, nullptr, nullptr, nullptr, kNoReader},
-        {Kind::Crw, "Canon Raw", FormatCode::Unknown, "CRW", nullptr, nullptr, nullptr, nullptr,
-         "camera raw needs a raw developer library that this build does not link"},
+        {Kind::Crw, "Canon Raw", FormatCode::CameraRaw, "CRW", rawInfo, rawLoad, nullptr, nullptr,
+         "camera RAW files are read only"},
         {Kind::Ptk, "PhotoTake", FormatCode::Unknown, "PTK", nullptr, nullptr, nullptr, nullptr, kNoReader},
         {Kind::Sff, "Structured Fax File", FormatCode::Unknown, "SFF", nullptr, nullptr, nullptr, nullptr, kNoReader},
         {Kind::Smp, "Xerox SMP", FormatCode::Smp, "SMP", nullptr, nullptr, nullptr, nullptr, kNoReader},
@@ -169,6 +192,29 @@ Kind bySignature(const QByteArray& d)
         return Kind::Png;
     if (at(d, 0, "GIF87a", 6) || at(d, 0, "GIF89a", 6))
         return Kind::Gif;
+    // ISO base media files: HEIF and AVIF brands, Canon's CR3.
+    if (at(d, 4, "ftyp", 4)) {
+        const quint32 boxSize = be32(d, 0);
+        const QByteArray brand = d.mid(8, 4);
+        QByteArrayList brands{brand};
+        for (quint32 at = 16; at + 4 <= qMin<quint32>(boxSize, quint32(qMin<qsizetype>(d.size(), 256))); at += 4)
+            brands.append(d.mid(at, 4));
+        if (brand == "crx ")
+            return Kind::CameraRaw;
+        if (brand == "avif" || brand == "avis" || (!brands.contains("heic") && brands.contains("avif")))
+            return Kind::Avif;
+        for (const char* b : {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"})
+            if (brands.contains(b))
+                return Kind::Heif;
+    }
+    if (at(d, 0, "\xFF\x0A", 2) || at(d, 0, "\0\0\0\x0CJXL \r\n\x87\n", 12))
+        return Kind::Jxl;
+    // Raw formats with signatures of their own; the TIFF-based ones are told by sniff() below.
+    if (at(d, 0, "II*\0", 4) && at(d, 8, "CR\x02", 3))
+        return Kind::CameraRaw;
+    if (at(d, 0, "IIRO", 4) || at(d, 0, "IIRS", 4) || at(d, 0, "MMOR", 4) || at(d, 0, "IIU\0", 4) ||
+        at(d, 0, "FUJIFILMCCD-RAW", 15) || at(d, 0, "FOVb", 4) || at(d, 0, "\0MRM", 4))
+        return Kind::CameraRaw;
     if (at(d, 0, "II*\0", 4) || at(d, 0, "MM\0*", 4))
         return Kind::Tiff;
     if (at(d, 0, "8BPS", 4))
@@ -267,8 +313,15 @@ Kind sniff(const QByteArray& data, const QString& extension)
 {
     const Kind byExt = kindForExtension(extension);
     const Kind bySig = bySignature(data);
+    // Most camera RAW formats are TIFF structures (DNG, NEF, ARW, PEF, ...): the name tells them
+    // from a plain TIFF, and LibRaw checks the rest.
+    if (bySig == Kind::Tiff && (byExt == Kind::CameraRaw || byExt == Kind::Crw))
+        return Kind::CameraRaw;
     if (bySig != Kind::Unknown)
         return bySig;
+    // Raw formats without a signature we know (Kodak, Phase One, Epson, Hasselblad): LibRaw decides.
+    if (byExt == Kind::CameraRaw && data.size() >= 16)
+        return Kind::CameraRaw;
     if (byExt != Kind::Unknown && plausibleWithoutSignature(byExt, data))
         return byExt;
     return Kind::Unknown;
@@ -278,7 +331,7 @@ Kind sniff(const QByteArray& data, const QString& extension)
 
 int formatForExtension(const QString& extension)
 {
-    return codeTable().value(normalisedExtension(extension), FormatCode::Unknown);
+    return fullCodeTable().value(normalisedExtension(extension), FormatCode::Unknown);
 }
 
 const QStringList& pictureExtensions()
@@ -289,6 +342,17 @@ const QStringList& pictureExtensions()
         "JBG", "RAS", "WPG",  "PCT", "CLP",  "XWD", "FLC", "ANI", "SGI", "ICA", "CAL", "MAC", "IMG",
         "MSP", "GIF", "ABC",  "AFP", "CRW",  "XBM", "FIT", "PTK", "SCT", "SFF", "SMP", "WFX", "RAW",
     };
+    return list;
+}
+
+const QStringList& modernPictureExtensions()
+{
+    static const QStringList list = [] {
+        QStringList l{"HEIC", "HEIF", "HIF", "AVIF", "JXL"};
+        l += QString::fromLatin1(kRawExtensions).split(';');
+        l.removeAll("CRW"); // already one of the original extensions
+        return l;
+    }();
     return list;
 }
 
@@ -310,6 +374,12 @@ QString readerName(detail::LoadFn load)
         return QStringLiteral("FFmpeg");
     if (load == detail::epsLoad)
         return QStringLiteral("Ghostscript");
+    if (load == detail::heifLoad)
+        return QStringLiteral("libheif");
+    if (load == detail::jxlLoad)
+        return QStringLiteral("libjxl");
+    if (load == detail::rawLoad)
+        return QStringLiteral("LibRaw");
     return QStringLiteral("own");
 }
 
@@ -325,6 +395,10 @@ QString writerName(detail::SaveFn save)
         return QStringLiteral("Qt");
     if (save == detail::magickSave)
         return QStringLiteral("ImageMagick");
+    if (save == detail::heifSave)
+        return QStringLiteral("libheif");
+    if (save == detail::jxlSave)
+        return QStringLiteral("libjxl");
     return QStringLiteral("own");
 }
 

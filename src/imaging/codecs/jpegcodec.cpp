@@ -341,6 +341,16 @@ QImage jpegLoad(const Source& source, const LoadOptions& options, QString* error
     return image;
 }
 
+QByteArray encodeJpeg(const QImage& picture, int quality)
+{
+    const QImage image =
+        picture.format() == QImage::Format_Grayscale8 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+    Encode e;
+    e.image = &image;
+    e.quality = quality;
+    return runEncode(&e) ? e.out : QByteArray();
+}
+
 bool jpegSave(const QImage& picture, const QString& path, Kind, const SaveOptions& options, QString* error)
 {
     return jpegSaveRows(picture, path, options, nullptr, error);

@@ -2,6 +2,7 @@
 // XWD, PICT, WMF (read), WPG (read), CALS, JBIG, raw fax, FITS,
 // Scitex (read), and GIF writing. Debian's GraphicsMagick has no PSD reader, so ImageMagick covers more.
 #include "imaging/codecs/codec.h"
+#include "imaging/codecs/exif.h"
 
 #include <Magick++.h>
 #include <QColorSpace>
@@ -132,6 +133,17 @@ bool isGrey(const Magick::Image& img)
     return img.colorSpace() == MagickCore::GRAYColorspace;
 }
 
+// Where the file's first stored row belongs. ImageMagick reports the origin a file declares (TGA's
+// descriptor bits, a TIFF or PSD orientation tag) but leaves the rows as stored; FITS stores the
+// bottom row first by definition and says nothing.
+int storedOrientation(const Magick::Image& img, Kind kind)
+{
+    if (kind == Kind::Fits)
+        return 4; // mirrored top to bottom
+    const int o = int(const_cast<Magick::Image&>(img).orientation());
+    return o >= 1 && o <= 8 ? o : 1;
+}
+
 QImage toQImage(const Magick::Image& img, QString* error)
 {
     const qint64 w = qint64(img.columns()), h = qint64(img.rows());
@@ -195,8 +207,9 @@ bool magickInfo(const Source& source, FileInfo& info, QString* error)
     if (!readMagick(source, 0, false, img, error))
         return false;
     try {
-        info.width = int(img.columns());
-        info.height = int(img.rows());
+        const bool swap = orientationSwapsAxes(storedOrientation(img, source.kind));
+        info.width = int(swap ? img.rows() : img.columns());
+        info.height = int(swap ? img.columns() : img.rows());
         info.bitsPerPixel = storedBits(img);
         info.colorCount = info.bitsPerPixel <= 8 ? qint64(img.totalColors()) : 0;
         info.hasAlpha = img.matte();
@@ -231,16 +244,24 @@ QImage magickLoad(const Source& source, const LoadOptions& options, QString* err
     QImage out;
     int bits = 0;
     bool grey = false;
+    int orientation = 1;
     try {
         out = toQImage(img, error);
         bits = storedBits(img);
         grey = isGrey(img);
+        orientation = storedOrientation(img, source.kind);
     } catch (const std::exception& e) {
         setError(error, corruptText(source, cleanMessage(e)));
         return {};
     }
     if (out.isNull())
         return {};
+    if (orientation != 1) {
+        const int dpmX = out.dotsPerMeterX(), dpmY = out.dotsPerMeterY();
+        out = applyOrientation(out, orientation);
+        out.setDotsPerMeterX(orientationSwapsAxes(orientation) ? dpmY : dpmX);
+        out.setDotsPerMeterY(orientationSwapsAxes(orientation) ? dpmX : dpmY);
+    }
     // Keep the file's own depth: palette pictures come back indexed, grey ones grey.
     if (bits <= 8 && !out.hasAlphaChannel()) {
         const QImage indexed = convertToBitsPerPixel(out, bits);
@@ -277,6 +298,8 @@ bool magickSave(const QImage& picture, const QString& path, Kind kind, const Sav
         flat.setDotsPerMeterY(image.dotsPerMeterY());
         image = flat;
     }
+    if (kind == Kind::Fits)
+        image = image.mirrored(false, true); // FITS stores the bottom row first; ImageMagick writes as given
     const bool bilevel = kind == Kind::Fax || kind == Kind::Jbig || kind == Kind::Cals;
     if (bilevel)
         image = convertToBitsPerPixel(image, 1); // these formats hold black and white only
@@ -290,6 +313,8 @@ bool magickSave(const QImage& picture, const QString& path, Kind kind, const Sav
                  argb.constBits());
         img.magick(coder(kind));
         img.depth(8);
+        // Rows are handed over top first; without saying so, the TGA writer flags them as bottom-up.
+        img.orientation(MagickCore::TopLeftOrientation);
         if (!alpha)
             img.matte(false);
         if (bilevel || bits == 1)

@@ -48,6 +48,7 @@ struct Decode
 {
     ReadState state;
     QImage* image = nullptr;
+    bool gammaMeansSrgb = false;
     bool useQt = false;
     QString error;
 };
@@ -72,7 +73,8 @@ bool runDecode(Decode* d)
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     const int depth = png_get_bit_depth(png, info), colourType = png_get_color_type(png, info);
     const bool described = png_get_valid(png, info, PNG_INFO_iCCP) || png_get_valid(png, info, PNG_INFO_sRGB);
-    const bool gamma = png_get_valid(png, info, PNG_INFO_gAMA) || png_get_valid(png, info, PNG_INFO_cHRM);
+    const bool gamma =
+        (png_get_valid(png, info, PNG_INFO_gAMA) || png_get_valid(png, info, PNG_INFO_cHRM)) && !d->gammaMeansSrgb;
     if (depth != 8 || (colourType != PNG_COLOR_TYPE_RGB && colourType != PNG_COLOR_TYPE_RGBA) ||
         png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || png_get_valid(png, info, PNG_INFO_tRNS) ||
         (gamma && !described)) {
@@ -111,10 +113,48 @@ bool runDecode(Decode* d)
     if (png_get_iCCP(png, info, &name, &compression, &profile, &profileLength) && profile)
         image.setColorSpace(
             QColorSpace::fromIccProfile(QByteArray(reinterpret_cast<const char*>(profile), qsizetype(profileLength))));
-    else if (png_get_valid(png, info, PNG_INFO_sRGB))
+    else if (png_get_valid(png, info, PNG_INFO_sRGB) || d->gammaMeansSrgb)
         image.setColorSpace(QColorSpace(QColorSpace::SRgb));
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
+}
+
+quint32 chunkValue(const QByteArray& d, qsizetype at)
+{
+    return at + 4 <= d.size()
+               ? quint32(uchar(d[at])) << 24 | uchar(d[at + 1]) << 16 | uchar(d[at + 2]) << 8 | uchar(d[at + 3])
+               : 0;
+}
+
+// Whether the file describes its colours only by gAMA (and cHRM) values that are sRGB's, as
+// ImageMagick writes them. Browsers show such files as sRGB; converting them through a pure
+// 2.2 power curve would move nearly every pixel by a level and make open-and-save change the file.
+bool gammaMeansSrgb(const QByteArray& d)
+{
+    bool gamma = false;
+    for (qsizetype pos = 8; pos + 8 <= d.size();) {
+        const quint32 length = chunkValue(d, pos);
+        const QByteArray type = d.mid(pos + 4, 4);
+        if (type == "IDAT" || type == "IEND" || length > quint32(d.size() - pos))
+            break;
+        const qsizetype data = pos + 8;
+        if (type == "sRGB" || type == "iCCP")
+            return false; // described properly: the ordinary path reads it
+        if (type == "gAMA") {
+            if (length != 4 || qAbs(qint64(chunkValue(d, data)) - 45455) > 500)
+                return false;
+            gamma = true;
+        } else if (type == "cHRM") {
+            static const quint32 srgb[8] = {31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000};
+            if (length != 32)
+                return false;
+            for (int i = 0; i < 8; ++i)
+                if (qAbs(qint64(chunkValue(d, data + 4 * i)) - srgb[i]) > 1000)
+                    return false;
+        }
+        pos += 12 + qsizetype(length);
+    }
+    return gamma;
 }
 
 // The encoder is our own on top of zlib so that bands of rows can be deflated on several cores at
@@ -375,10 +415,15 @@ QImage pngLoad(const Source& source, const LoadOptions& options, QString* error)
     Decode d;
     d.state.data = &source.data;
     d.image = &image;
+    d.gammaMeansSrgb = gammaMeansSrgb(source.data);
     if (runDecode(&d))
         return image;
-    if (d.useQt)
-        return qtLoad(source, options, error);
+    if (d.useQt) {
+        image = qtLoad(source, options, error);
+        if (d.gammaMeansSrgb && !image.isNull())
+            image.setColorSpace(QColorSpace(QColorSpace::SRgb));
+        return image;
+    }
     setError(error, d.error.contains("large") || d.error.contains("memory") ? d.error : corruptText(source, d.error));
     return {};
 }

@@ -411,8 +411,12 @@ bool TTabPicture1::savePictureAs(int* filterIndex, int* quality)
     bool ok = false;
     {
         uikit::WaitCursor wait;
-        ok = imaging::saveImage(m_doc.picture(), path, {choice->formatCode, choice->bitsPerPixel, choice->quality},
-                                &error);
+        // The new file keeps what the picture's own file says of it (date, camera, place).
+        imaging::SaveOptions options;
+        options.formatCode = choice->formatCode;
+        options.bitsPerPixel = choice->bitsPerPixel;
+        options.qualityFactor = choice->quality;
+        ok = imaging::saveImage(m_doc.picture(), path, imaging::keepingSource(options, m_g.PictureFileName), &error);
     }
     if (!ok) {
         showError("Error", "An error occured in application, \n" + error);

@@ -2,6 +2,7 @@
 
 #include "core/filekinds.h"
 #include "imaging/codecs/codecs.h"
+#include "imaging/codecs/metadata.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,14 @@ FileProperties describeFile(const QString& path)
                             (info.formatName.isEmpty() ? QString() : " (" + info.formatName + ")"),
                         QString::number(info.xResolution),
                         QString::number(info.yResolution)};
+            const imaging::PhotoDetails photo = imaging::photoDetails(path);
+            for (const auto& row : imaging::photoDetailRows(photo, true))
+                if (row.first == "Date taken" || row.first == "Camera" || row.first == "Dimensions" ||
+                    row.first == "Color profile")
+                    p.photo.append(row);
+            // Dimensions alone repeat the width and height above: shown only with the rest.
+            if (p.photo.size() == 1 && p.photo.first().first == "Dimensions")
+                p.photo.clear();
             return p;
         }
         p.note = error.isEmpty() ? QString("The picture's information cannot be read.") : error;

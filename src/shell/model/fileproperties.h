@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <array>
+#include <utility>
 
 namespace shell {
 
@@ -14,6 +16,9 @@ struct FileProperties
     QString sizeCaption;           // caption of the sixth line
     std::array<QString, 9> values; // in the window's order; only values[5] for a non-picture
     QString note;                  // why a picture's values could not be read, else empty
+    // What a photo says of itself, shown below the nine values: date taken, camera, dimensions,
+    // colour profile (label, value); empty for pictures that say nothing.
+    QList<std::pair<QString, QString>> photo;
 };
 
 // Bits per pixel, colour count, orientation, height, width, minimum bitmap size (bytes of

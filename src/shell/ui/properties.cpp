@@ -61,6 +61,10 @@ TProperties1::TProperties1(Host host, QWidget* parent)
     NoteLabel->setObjectName("NoteLabel");
     NoteLabel->setWordWrap(true);
     layout->addWidget(NoteLabel, 10, 0, 1, 2);
+    PhotoLabel = new QLabel(frame);
+    PhotoLabel->setObjectName("PhotoLabel");
+    PhotoLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(PhotoLabel, 11, 0, 1, 2);
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -82,7 +86,7 @@ TProperties1::TProperties1(Host host, QWidget* parent)
     bottom->addWidget(OKBtn1);
     bottom->addWidget(CancelBtn);
     bottom->addWidget(HelpBtn);
-    layout->addLayout(bottom, 11, 0, 1, 2);
+    layout->addLayout(bottom, 12, 0, 1, 2);
     layout->setColumnStretch(1, 1);
 }
 
@@ -107,6 +111,11 @@ void TProperties1::SetupImageProperties(const QString& path)
     }
     NoteLabel->setText(p.note);
     NoteLabel->setVisible(!p.note.isEmpty());
+    QStringList lines;
+    for (const auto& [label, value] : p.photo)
+        lines << label + ": " + value;
+    PhotoLabel->setText(lines.join('\n'));
+    PhotoLabel->setVisible(!lines.isEmpty());
 }
 
 } // namespace shell

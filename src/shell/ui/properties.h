@@ -33,6 +33,7 @@ public:
     std::array<QLabel*, 9> Captions{}; // Label1 .. Label9
     std::array<QLabel*, 9> Values{};   // Label10 .. Label18
     QLabel* NoteLabel = nullptr;
+    QLabel* PhotoLabel = nullptr; // date taken, camera, dimensions, profile of a photo
     QPushButton* OKBtn1 = nullptr;
     QPushButton* CancelBtn = nullptr;
     QPushButton* HelpBtn = nullptr;

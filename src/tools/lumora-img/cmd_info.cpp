@@ -2,6 +2,7 @@
 #include "command.h"
 
 #include "imaging/codecs/codecs.h"
+#include "imaging/codecs/metadata.h"
 
 namespace {
 
@@ -34,14 +35,18 @@ int runInfo(const QStringList& args, QTextStream& out, QTextStream& err)
     row("Animated:", info.animated ? QStringLiteral("yes") : QStringLiteral("no"));
     row("Transparency:", info.hasAlpha ? QStringLiteral("yes") : QStringLiteral("no"));
     row("File size:", QStringLiteral("%1 bytes").arg(info.fileSize));
+    // What a photo says of itself, when it says it.
+    for (const auto& [label, value] : imaging::photoDetailRows(imaging::photoDetails(args.first()), false))
+        out << (label + ':').leftJustified(16) << value << '\n';
     return 0;
 }
 
 const bool registered = lumoraimg::registerCommand(
     {"info", "info FILE",
      "Prints what a picture file holds: format and its code, width, height, bits per pixel, colours,\n"
-     "resolution, EXIF orientation, pages or frames, and the file size. The format is detected from\n"
-     "the file's contents, not from its name.",
+     "resolution, EXIF orientation, pages or frames, and the file size; for photos also the date\n"
+     "taken, camera, lens, exposure, GPS position and colour profile when the file gives them. The\n"
+     "format is detected from the file's contents, not from its name.",
      runInfo});
 
 } // namespace

@@ -1,6 +1,7 @@
 // Measures which of the program's picture extensions load and which conversion targets save,
 // each with a file made here, and keeps docs/FORMATS.md in step with what was measured.
 // Refresh the document with: LUMORA_WRITE_FORMATS=1 ./codecs_coverage_test
+#include "dngwriter.h"
 #include "fixtures.h"
 
 #include "imaging/codecs/codecs.h"
@@ -45,6 +46,8 @@ bool makeSample(const TempProgramFolder& dir, const QString& ext, QString& path,
         bytes = codectest::aniFile({photo.convertToFormat(QImage::Format_ARGB32)}, 10);
     if (!bytes.isEmpty())
         return dir.writeFile(name, bytes);
+    if (ext == "DNG")
+        return codectest::writeDng(path, photo);
     if (!imaging::canSaveExtension(ext))
         return false;
     writtenByUs = imaging::saveImage(photo, path);
@@ -88,6 +91,44 @@ const Target kTargets[] = {
     {"Silicon Graphics Image (SGI)", "SGI", 142},
 };
 
+// Camera RAW formats that no open encoder writes: LibRaw reads them, but no sample can be made here.
+bool unmeasurable(const QString& ext, const imaging::FormatSupport* f)
+{
+    return f && f->reader == "LibRaw" && ext != "DNG";
+}
+
+// One row of an extension table: measured by making a file and loading it.
+QString extensionRow(const TempProgramFolder& dir, const QList<imaging::FormatSupport>& all, const QString& ext,
+                     int& loads)
+{
+    const auto yes = [](bool b) { return b ? QStringLiteral("yes") : QStringLiteral("**no**"); };
+    const imaging::FormatSupport* f = formatOf(all, ext);
+    if (unmeasurable(ext, f))
+        return QStringLiteral("| %1 | %2 | %3 | not measured | **no** | %4 | - | no open encoder writes it: no sample "
+                              "made here; %5 |\n")
+            .arg(ext)
+            .arg(imaging::formatForExtension(ext))
+            .arg(f->name, f->reader, f->limitation);
+    QString path;
+    bool writtenByUs = false;
+    bool loaded = false;
+    if (makeSample(dir, ext, path, writtenByUs))
+        loaded = !imaging::loadImage(path).isNull();
+    loads += loaded;
+    const bool saves = writtenByUs && loaded;
+    QString why;
+    if (!loaded || !saves)
+        why = f ? f->limitation : QStringLiteral("unknown format");
+    return QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 |\n")
+        .arg(ext)
+        .arg(imaging::formatForExtension(ext))
+        .arg(f ? f->name : QString())
+        .arg(yes(loaded), yes(saves))
+        .arg(loaded && f ? f->reader : QStringLiteral("-"))
+        .arg(saves && f ? f->writer : QStringLiteral("-"))
+        .arg(why);
+}
+
 QString measure()
 {
     TempProgramFolder dir;
@@ -96,28 +137,14 @@ QString measure()
 
     QString extTable = QStringLiteral("| Extension | Code | Format | Loads | Saves | Read by | Written by | Why not |\n"
                                       "|---|---|---|---|---|---|---|---|\n");
+    const QString header = extTable;
     int loads = 0;
-    for (const QString& ext : imaging::pictureExtensions()) {
-        const imaging::FormatSupport* f = formatOf(all, ext);
-        QString path;
-        bool writtenByUs = false;
-        bool loaded = false;
-        if (makeSample(dir, ext, path, writtenByUs))
-            loaded = !imaging::loadImage(path).isNull();
-        loads += loaded;
-        const bool saves = writtenByUs && loaded;
-        QString why;
-        if (!loaded || !saves)
-            why = f ? f->limitation : QStringLiteral("unknown format");
-        extTable += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 |\n")
-                        .arg(ext)
-                        .arg(imaging::formatForExtension(ext))
-                        .arg(f ? f->name : QString())
-                        .arg(yes(loaded), yes(saves))
-                        .arg(loaded && f ? f->reader : QStringLiteral("-"))
-                        .arg(saves && f ? f->writer : QStringLiteral("-"))
-                        .arg(why);
-    }
+    for (const QString& ext : imaging::pictureExtensions())
+        extTable += extensionRow(dir, all, ext, loads);
+    QString modernTable = header;
+    int modernLoads = 0;
+    for (const QString& ext : imaging::modernPictureExtensions())
+        modernTable += extensionRow(dir, all, ext, modernLoads);
 
     QString targetTable =
         QStringLiteral("| # | Target | Code | Saves | Written by | Why not |\n|---|---|---|---|---|---|\n");
@@ -139,12 +166,16 @@ QString measure()
                            .arg(ok && f ? f->writer : QStringLiteral("-"))
                            .arg(ok || !f ? QString() : f->limitation);
     }
-    return QStringLiteral("**Extensions that load: %1 of 52. Conversion targets that save: %2 of 26.**\n\n"
+    return QStringLiteral("**Extensions that load: %1 of 52. Conversion targets that save: %2 of 26. Further "
+                          "extensions measured to load: %3 of %4.**\n\n"
                           "A target counts as saving when the file written loads back.\n\n"
-                          "### The 52 picture extensions\n\n%3\n### The 26 conversion targets\n\n%4")
+                          "### The 52 picture extensions\n\n%5\n### The 26 conversion targets\n\n%6\n"
+                          "### Further picture extensions (formats of today's phones, browsers and cameras)\n\n%7")
         .arg(loads)
         .arg(saves)
-        .arg(extTable, targetTable);
+        .arg(modernLoads)
+        .arg(imaging::modernPictureExtensions().size())
+        .arg(extTable, targetTable, modernTable);
 }
 
 const QString kBegin = QStringLiteral("<!-- coverage:begin -->\n");

@@ -1,9 +1,11 @@
 // A corpus of damaged files of every format we read: truncated and bit-flipped copies of good
 // files. None may crash or hang the loader; each either loads or says why it cannot.
 // Built and run under AddressSanitizer too (scripts/test-asan.sh).
+#include "dngwriter.h"
 #include "fixtures.h"
 
 #include "imaging/codecs/codecs.h"
+#include "imaging/codecs/metadata.h"
 #include "support/imagebuilders.h"
 #include "support/tempprogramfolder.h"
 
@@ -28,11 +30,12 @@ QList<Sample> goodFiles()
     const QImage palette = imaging::convertToBitsPerPixel(colour, 8);
     const QImage mono = codectest::pictureAtDepth(1, 21, 13);
     const std::pair<const char*, QImage> saved[] = {
-        {"jpg", colour}, {"png", colour},  {"bmp", palette}, {"bmp", colour}, {"tif", colour},  {"ico", colour},
-        {"cur", colour}, {"pcx", palette}, {"dcx", colour},  {"psd", colour}, {"tga", colour},  {"sgi", colour},
-        {"ras", colour}, {"xwd", colour},  {"pct", colour},  {"clp", colour}, {"cut", palette}, {"iff", palette},
-        {"iff", colour}, {"gif", palette}, {"pbm", mono},    {"pbm", colour}, {"xpm", palette}, {"xbm", mono},
-        {"jbg", mono},   {"cal", mono},    {"fax", mono},    {"eps", colour}, {"wmf", colour},  {"pcd", colour},
+        {"jpg", colour},  {"png", colour},  {"bmp", palette}, {"bmp", colour}, {"tif", colour},  {"ico", colour},
+        {"cur", colour},  {"pcx", palette}, {"dcx", colour},  {"psd", colour}, {"tga", colour},  {"sgi", colour},
+        {"ras", colour},  {"xwd", colour},  {"pct", colour},  {"clp", colour}, {"cut", palette}, {"iff", palette},
+        {"iff", colour},  {"gif", palette}, {"pbm", mono},    {"pbm", colour}, {"xpm", palette}, {"xbm", mono},
+        {"jbg", mono},    {"cal", mono},    {"fax", mono},    {"eps", colour}, {"wmf", colour},  {"pcd", colour},
+        {"heic", colour}, {"avif", colour}, {"jxl", colour},
     };
     int n = 0;
     for (const auto& [ext, image] : saved) {
@@ -49,6 +52,11 @@ QList<Sample> goodFiles()
     samples.append({"msp", codectest::mspV2File()});
     samples.append({"mac", codectest::macPaintFile()});
     samples.append({"sct", codectest::sctFile(colour)});
+    // Camera RAW: sensor data alone, and behind a JPEG preview.
+    EXPECT_TRUE(codectest::writeDng(dir.filePath("raw.dng"), colour));
+    samples.append({"dng", dir.readFile("raw.dng")});
+    EXPECT_TRUE(codectest::writeDng(dir.filePath("preview.dng"), colour, 6, colour));
+    samples.append({"dng", dir.readFile("preview.dng")});
     return samples;
 }
 
@@ -102,6 +110,13 @@ TEST(DamagedFiles, NeverCrashAndAlwaysExplainAFailure)
                 ++failures;
             } else {
                 ++loads;
+            }
+            // The metadata readers (exiv2, libheif, libjxl, LibRaw) get the same damage.
+            imaging::photoDetails(path);
+            if (sample.ext == "heic" || sample.ext == "dng") { // embedded thumbnails and previews
+                imaging::LoadOptions small;
+                small.scaleHint = QSize(8, 8);
+                imaging::loadImage(path, small);
             }
             if (sample.ext == "jpg" || sample.ext == "png") { // convertFile's streaming paths
                 for (const char* out : {"out.jpg", "out.png", "out.bmp"}) {

@@ -283,6 +283,24 @@ QByteArray pngWithClaimedSize(const QByteArray& png, quint32 width, quint32 heig
     return out;
 }
 
+QByteArray pngWithChunks(const QByteArray& png, const QList<std::pair<QByteArray, QByteArray>>& chunks)
+{
+    // The signature (8) and IHDR (4 + 4 + 13 + 4) come first; ancillary chunks may follow at once.
+    QByteArray out = png.left(33);
+    for (const auto& [type, data] : chunks) {
+        QByteArray chunk;
+        for (int i = 0; i < 4; ++i)
+            chunk.append(char((quint32(data.size()) >> (24 - 8 * i)) & 0xFF));
+        const QByteArray body = type + data;
+        const quint32 crc = crc32(body);
+        chunk += body;
+        for (int i = 0; i < 4; ++i)
+            chunk.append(char((crc >> (24 - 8 * i)) & 0xFF));
+        out += chunk;
+    }
+    return out + png.mid(33);
+}
+
 QByteArray jpegWithOrientation(const QByteArray& jpeg, int orientation)
 {
     QByteArray tiff("II*\0", 4);

@@ -40,6 +40,9 @@ QByteArray sctFile(const QImage& picture);
 // A PNG file's bytes with the IHDR chunk's size replaced (CRC fixed up), for size limits.
 QByteArray pngWithClaimedSize(const QByteArray& png, quint32 width, quint32 height);
 
+// A PNG file's bytes with the given chunks (type, data) inserted right after IHDR.
+QByteArray pngWithChunks(const QByteArray& png, const QList<std::pair<QByteArray, QByteArray>>& chunks);
+
 // Inserts an EXIF block with the given orientation after the SOI marker of a JPEG file.
 QByteArray jpegWithOrientation(const QByteArray& jpeg, int orientation);
 

@@ -35,6 +35,28 @@ TEST(LumoraImg, InfoPrintsTheFileInformation)
     EXPECT_TRUE(r.out.contains(QRegularExpression("Bits per pixel:\\s+24\\n"))) << r.out.toStdString();
 }
 
+TEST(LumoraImg, InfoPrintsWhatAPhotoSaysOfItself)
+{
+    testsupport::TempProgramFolder dir;
+    ASSERT_TRUE(imaging::saveImage(testsupport::photoLike(40, 30), dir.filePath("p.jpg")));
+    QProcess exiv2;
+    exiv2.start("exiv2", {"-M", "set Exif.Image.Make Lumora", "-M", "set Exif.Image.Model Test Camera", "-M",
+                          "set Exif.Photo.DateTimeOriginal 2022:01:02 03:04:05", "-M", "set Exif.Photo.FNumber 28/10",
+                          "-M", "set Exif.Photo.LensModel Wide 24mm", "-M", "set Exif.GPSInfo.GPSLatitudeRef S", "-M",
+                          "set Exif.GPSInfo.GPSLatitude 33/1 51/1 0/1", "-M", "set Exif.GPSInfo.GPSLongitudeRef E",
+                          "-M", "set Exif.GPSInfo.GPSLongitude 151/1 12/1 0/1", dir.filePath("p.jpg")});
+    ASSERT_TRUE(exiv2.waitForFinished(30000) && exiv2.exitCode() == 0);
+    const ToolRun r = runTool({"info", dir.filePath("p.jpg")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const char* line :
+         {"Date taken:\\s+2022-01-02 03:04:05\\n", "Camera:\\s+Lumora Test Camera\\n", "Lens:\\s+Wide 24mm\\n",
+          "Exposure:\\s+f/2.8\\n", "GPS:\\s+33.850000° S, 151.200000° E\\n"})
+        EXPECT_TRUE(r.out.contains(QRegularExpression(QString::fromUtf8(line)))) << line << r.out.toStdString();
+    // A picture that says nothing gets no such lines.
+    ASSERT_TRUE(imaging::saveImage(testsupport::photoLike(40, 30), dir.filePath("plain.bmp")));
+    EXPECT_FALSE(runTool({"info", dir.filePath("plain.bmp")}).out.contains("Camera:"));
+}
+
 TEST(LumoraImg, ConvertWritesTheFormatDepthAndQualityAsked)
 {
     testsupport::TempProgramFolder dir;
