@@ -11,21 +11,23 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: thumbs_ui_latency FOLDER\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: thumbs_ui_latency FOLDER [PATTERN [BITS]]\n");
         return 2;
     }
+    const QString pattern = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("*.JPG");
     core::TGlobals g;
     g.ThumbnailHeightCm = g.ThumbnailWidthCm = 2.2;
-    g.ThumbnailBitsPerPixel = 24;
+    g.ThumbnailBitsPerPixel = argc > 3 ? std::atoi(argv[3]) : 24;
     uikit::DialogPrompter prompter;
     media::TTabThumb1 tab(g, prompter);
-    tab.setHost({[] { return QStringLiteral("*.JPG"); }, {}, {}});
+    tab.setHost({[pattern] { return pattern; }, {}, {}});
     tab.resize(1000, 700);
     tab.show();
 
