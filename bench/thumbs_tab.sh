@@ -7,7 +7,7 @@
 #
 # BUILD-DIR holds Lumora4/lumora-img and bench/thumbs_ui_latency (ninja lumora-img
 # thumbs_ui_latency). COUNT pictures (default 520) are drawn by bench/makephoto.c at four
-# wallpaper sizes (1920 x 1080 to 5120 x 2880), three in four as JPEG and one as PNG. The tab
+# wallpaper sizes (1920 x 1080 to 5120 x 2880), seven in eight as JPEG and one as PNG. The tab
 # runs in a real window under xvfb-run when it is installed (offscreen otherwise), at 2.2 cm
 # items like the program's defaults, once at the default 8 bits per pixel and once at 24.
 # Each figure is the median of BENCH_RUNS runs (default 5). BENCH_LOAD=N adds N busy loops of
@@ -48,7 +48,7 @@ done
 rm -f "$WORK/p.ppm"
 for i in $(seq 1 "$COUNT"); do
   ext=jpg
-  [ $((i % 4)) -eq 0 ] && ext=png
+  [ $((i % 8)) -eq 0 ] && ext=png
   cp "$WORK/v$(((i / 4) % 4)).$ext" "$(printf '%s/wall_%04d.%s' "$PICS" "$i" "$ext")"
 done
 rm -f "$WORK"/v*.jpg "$WORK"/v*.png
@@ -75,11 +75,14 @@ command_run() {
   rm -rf "$XDG_CACHE_HOME" "$WORK/out"
   "$LUMORA_IMG" thumbs "$PICS" "$WORK/out" --size 88 | awk '{print $4}'
 }
-# "seconds worst-gap-ms" of one cold run of the tab at BITS.
+# "seconds worst-gap-ms worst-own-ms" of one cold run of the tab at BITS: the longest the
+# window's thread went without answering, and the most of its own processor time in one such
+# gap (the rest of a gap is waiting for a processor, which other programs' load decides).
 tab_run() {
   rm -rf "$XDG_CACHE_HOME"
   eval "$WINDOW" "'$LATENCY'" "'$PICS'" "'*.JPG;*.PNG'" "$1" 2>/dev/null |
-    awk '/thumbnails in/ {print $4 / 1000, $16}'
+    sed -n 's/.* \([0-9]*\) thumbnails in \([0-9.]*\) ms.*gap (5 ms asked): worst \([0-9.]*\) ms.*own time in a gap: worst \([0-9.]*\) ms.*/\2 \3 \4/p' |
+    awk '{print $1 / 1000, $2, $3}'
 }
 
 : >"$WORK/cmd"
@@ -95,14 +98,16 @@ tab8=$(awk '{print $1}' "$WORK/tab8" | median)
 tab24=$(awk '{print $1}' "$WORK/tab24" | median)
 gap8=$(awk '{print $2}' "$WORK/tab8" | median)
 gap24=$(awk '{print $2}' "$WORK/tab24" | median)
+own8=$(awk '{print $3}' "$WORK/tab8" | median)
+own24=$(awk '{print $3}' "$WORK/tab24" | median)
 
 echo
-echo "Thumbnails of $COUNT wallpapers (3/4 JPEG, 1/4 PNG, 1920x1080 to 5120x2880), cache cold,"
+echo "Thumbnails of $COUNT wallpapers (7/8 JPEG, 1/8 PNG, 1920x1080 to 5120x2880), cache cold,"
 echo "$(nproc) cores, load average before: $(cut -d' ' -f1-3 /proc/loadavg), $LOAD busy loops added, median of $RUNS;"
 echo "the tab in $WHERE"
-printf '%-46s %9s %10s %16s\n' "what" "seconds" "/ command" "worst stall, ms"
-printf '%-46s %9.2f %10s %16s\n' "lumora-img thumbs --size 88" "$cmd" "1.00" "-"
-printf '%-46s %9.2f %10.2f %16s\n' "thumbnails tab, 24 bits per pixel" "$tab24" \
-  "$(echo "$tab24 $cmd" | awk '{print $1 / $2}')" "$gap24"
-printf '%-46s %9.2f %10.2f %16s\n' "thumbnails tab, 8 bits per pixel (default)" "$tab8" \
-  "$(echo "$tab8 $cmd" | awk '{print $1 / $2}')" "$gap8"
+printf '%-44s %8s %10s %16s %14s\n' "what" "seconds" "/ command" "worst stall, ms" "own part, ms"
+printf '%-44s %8.2f %10s %16s %14s\n' "lumora-img thumbs --size 88" "$cmd" "1.00" "-" "-"
+printf '%-44s %8.2f %10.2f %16s %14s\n' "thumbnails tab, 24 bits per pixel" "$tab24" \
+  "$(echo "$tab24 $cmd" | awk '{print $1 / $2}')" "$gap24" "$own24"
+printf '%-44s %8.2f %10.2f %16s %14s\n' "thumbnails tab, 8 bits per pixel (default)" "$tab8" \
+  "$(echo "$tab8 $cmd" | awk '{print $1 / $2}')" "$gap8" "$own8"

@@ -8,6 +8,8 @@
 #ifdef Q_OS_LINUX
 #include <pthread.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 #include <vector>
 
@@ -19,11 +21,25 @@ void runInBackground()
 {
 #ifdef Q_OS_LINUX
     // A batch thread keeps its fair share of the processors against other programs (niced
-    // workers starved under load: a browse took minutes) but never preempts on waking, while
-    // the window's thread, asleep most of the time, is let in as soon as it wakes.
-    sched_param param{};
-    param.sched_priority = 0;
-    pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+    // workers starved under load: a browse took minutes) but never preempts on waking. A long
+    // time slice (kernels since 6.12 take one for normal threads; older ones ignore it) puts its
+    // deadlines late, so the window's thread, with the usual short slice, goes first whenever
+    // it wakes.
+    struct // the kernel's struct sched_attr, which the C library does not declare
+    {
+        uint32_t size, sched_policy;
+        uint64_t sched_flags;
+        int32_t sched_nice;
+        uint32_t sched_priority;
+        uint64_t sched_runtime, sched_deadline, sched_period;
+    } attr{};
+    attr.size = sizeof attr;
+    attr.sched_policy = SCHED_BATCH;
+    attr.sched_runtime = 20'000'000; // nanoseconds
+    if (syscall(SYS_sched_setattr, 0, &attr, 0) != 0) {
+        sched_param param{};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+    }
 #endif
 }
 
