@@ -55,15 +55,17 @@ __attribute__((always_inline)) inline Bins prefixSum(Bins v)
 }
 
 // The first lane of the rising `sums` above `rank` (the last lane is a histogram's total,
-// above `rank` wherever this is asked). The lanes at or below it, a run from lane 0, become
-// bytes of 0xff; the run's length is where the first zero bit of their bit pattern lies.
+// above `rank` wherever this is asked): the number of lanes at or below it, counted with a
+// multiplication that adds up bytes, not with a branch, which would be guessed wrong for
+// every other pixel.
 __attribute__((always_inline)) inline int firstAbove(Bins sums, uint16_t rank)
 {
     typedef uint8_t Bytes __attribute__((vector_size(16)));
     const Bytes atMost = __builtin_convertvector(sums <= rank, Bytes);
     uint64_t half[2];
     std::memcpy(half, &atMost, sizeof half);
-    return ~half[0] ? __builtin_ctzll(~half[0]) >> 3 : 8 + (__builtin_ctzll(~half[1] | (1ull << 63)) >> 3);
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    return int((((half[0] & ones) * ones) >> 56) + (((half[1] & ones) * ones) >> 56));
 }
 
 struct MedianJob
@@ -114,6 +116,7 @@ __attribute__((target_clones("avx2", "default"))) void medianStripe(const Median
         }
         for (int x = 0; x < width; ++x) {
             const int end = x + n;
+#pragma GCC unroll 4
             for (int c = 0; c < C; ++c) {
                 if (x > 0)
                     window[c] += loadBins(&coarse[size_t(((end - 1) * C + c) * 16)]) -
