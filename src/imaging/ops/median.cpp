@@ -22,20 +22,20 @@ namespace {
 // and removing another; the fine histogram is kept only for the coarse bins the median visits
 // and brought up to date lazily from where it was last used.
 //
-// A histogram of 16 bins is one vector: sliding is one addition and one subtraction, and the
-// bin holding the median is found by a prefix sum and a comparison instead of a loop whose
-// end the processor cannot guess. The channels of a pixel are worked side by side, so their
-// independent chains overlap.
+// A histogram of 16 bins is one vector: sliding is one addition and one subtraction, and a bin
+// is found by a prefix sum and a comparison. The coarse bin seldom changes from one pixel to
+// the next, so the last one is checked first behind a branch the processor learns; the fine
+// bin changes all the time and is found without any branch. The channels of a pixel are
+// worked side by side, so their independent chains overlap.
 //
 // The picture is worked in vertical stripes a few hundred pixels wide, each from top to
 // bottom: the column histograms of a stripe stay in the core's cache, where those of a whole
 // row would not.
 typedef uint16_t Bins __attribute__((vector_size(32)));
-
 typedef uint8_t ColumnBins __attribute__((vector_size(16)));
 
 // A column holds n <= 255 pixels, so its counts fit a byte: half the memory, twice the
-// columns in the cache.
+// columns in the cache. A window's need 16 bits.
 __attribute__((always_inline)) inline Bins loadBins(const uint8_t* p)
 {
     ColumnBins v;
