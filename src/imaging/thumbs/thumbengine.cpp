@@ -8,6 +8,7 @@
 #ifdef Q_OS_LINUX
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
@@ -20,11 +21,13 @@ namespace {
 void runInBackground()
 {
 #ifdef Q_OS_LINUX
-    // A batch thread keeps its fair share of the processors against other programs (niced
-    // workers starved under load: a browse took minutes) but never preempts on waking. A long
-    // time slice (kernels since 6.12 take one for normal threads; older ones ignore it) puts its
-    // deadlines late, so the window's thread, with the usual short slice, goes first whenever
-    // it wakes.
+    // Workers give way to the window's thread without being starved by other programs.
+    // Measured under load: at nice 10 a browse took minutes (a tenth of a processor per
+    // worker against one busy program); at nice 0 the window's thread waited up to a third
+    // of a second for a processor. A batch thread at nice 5 with a long time slice (kernels
+    // since 6.12 take one for normal threads; older ones ignore it) has late deadlines and never
+    // preempts on waking, so the window goes first when it wakes, yet it keeps a third of the
+    // share of a program at nice 0.
     struct // the kernel's struct sched_attr, which the C library does not declare
     {
         uint32_t size, sched_policy;
@@ -35,10 +38,12 @@ void runInBackground()
     } attr{};
     attr.size = sizeof attr;
     attr.sched_policy = SCHED_BATCH;
+    attr.sched_nice = 5;
     attr.sched_runtime = 20'000'000; // nanoseconds
     if (syscall(SYS_sched_setattr, 0, &attr, 0) != 0) {
         sched_param param{};
         pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+        setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 5);
     }
 #endif
 }

@@ -30,8 +30,8 @@ public:
     void start(Sink sink, std::function<void(bool stopped)> done, QThreadPool* pool = nullptr);
     // Runs on the calling thread plus the pool's workers and returns when all are done.
     bool run(Sink sink, QThreadPool* pool = nullptr);
-    // Workers run as background (batch) threads: never ahead of a window's thread that wakes,
-    // never behind other programs' work in their share of the processors.
+    // Workers run as background threads (batch, mildly niced, long time slices): behind a
+    // window's thread that wakes, yet with a fair part of the processors against other programs.
     void setBackground(bool on);
     // Workers finish the file in hand and take no more; nothing is delivered after this returns.
     void stop();
