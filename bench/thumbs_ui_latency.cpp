@@ -1,6 +1,9 @@
 // Fills the real thumbnails tab from a folder and measures how late a 5 ms timer on the
 // user-interface thread fires meanwhile: the longest the window could not answer the user.
-//   thumbs_ui_latency FOLDER
+// Beside each gap it takes the processor time the thread itself used in it: on a busy machine
+// a gap may be time spent waiting for a processor, while the thread's own time is what the
+// program holds the window up with.
+//   thumbs_ui_latency FOLDER [PATTERN [BITS]]
 #include "core/globals.h"
 #include "media/ui/tabthumb.h"
 #include "uikit/prompter.h"
@@ -11,28 +14,37 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: thumbs_ui_latency FOLDER\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: thumbs_ui_latency FOLDER [PATTERN [BITS]]\n");
         return 2;
     }
+    const QString pattern = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("*.JPG");
     core::TGlobals g;
     g.ThumbnailHeightCm = g.ThumbnailWidthCm = 2.2;
-    g.ThumbnailBitsPerPixel = 24;
+    g.ThumbnailBitsPerPixel = argc > 3 ? std::atoi(argv[3]) : 24;
     uikit::DialogPrompter prompter;
     media::TTabThumb1 tab(g, prompter);
-    tab.setHost({[] { return QStringLiteral("*.JPG"); }, {}, {}});
+    tab.setHost({[pattern] { return pattern; }, {}, {}});
     tab.resize(1000, 700);
     tab.show();
 
     QElapsedTimer clock;
     std::vector<double> gaps;
     qint64 last = 0;
-    double worstGap = 0, worstAt = 0;
+    double worstGap = 0, worstAt = 0, worstBusy = 0, worstBusyAt = 0;
+    auto threadCpuNs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    };
+    qint64 lastCpu = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     QObject::connect(&tick, &QTimer::timeout, [&] {
@@ -43,6 +55,12 @@ int main(int argc, char** argv)
             worstAt = t / 1e6;
         }
         last = t;
+        const qint64 cpu = threadCpuNs();
+        if ((cpu - lastCpu) / 1e6 > worstBusy) {
+            worstBusy = (cpu - lastCpu) / 1e6;
+            worstBusyAt = t / 1e6;
+        }
+        lastCpu = cpu;
     });
     double firstMs = -1;
     QObject::connect(tab.ImagList1->model(), &QAbstractItemModel::rowsInserted, [&] {
@@ -54,6 +72,7 @@ int main(int argc, char** argv)
     tick.start(5);
     QTimer::singleShot(0, [&] {
         last = clock.nsecsElapsed();
+        lastCpu = threadCpuNs();
         tab.LoadThumbnails(QString::fromLocal8Bit(argv[1]));
     });
     app.exec();
@@ -61,8 +80,9 @@ int main(int argc, char** argv)
     std::sort(gaps.begin(), gaps.end());
     const double worst = gaps.empty() ? 0 : gaps.back();
     const double p99 = gaps.empty() ? 0 : gaps[size_t(double(gaps.size() - 1) * 0.99)];
-    std::printf("  %d thumbnails in %.0f ms, first after %.0f ms; timer gap (5 ms asked): worst %.1f ms, "
-                "99th percentile %.1f ms (worst ended at %.0f ms)\n",
-                tab.ImagList1->count(), total, firstMs, worst, p99, worstAt);
+    std::printf(
+        "  %d thumbnails in %.0f ms, first after %.0f ms; timer gap (5 ms asked): worst %.1f ms, "
+        "99th percentile %.1f ms (worst ended at %.0f ms); own time in a gap: worst %.1f ms (ended at %.0f ms)\n",
+        tab.ImagList1->count(), total, firstMs, worst, p99, worstAt, worstBusy, worstBusyAt);
     return 0;
 }

@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+// The vector helpers below are inlined where they are used; no vector crosses a call, so the
+// warning that passing them would change the calling convention does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace imaging::ops {
 
 namespace {
@@ -18,112 +22,148 @@ namespace {
 // and removing another; the fine histogram is kept only for the coarse bins the median visits
 // and brought up to date lazily from where it was last used.
 //
+// A histogram of 16 bins is one vector: sliding is one addition and one subtraction, and a bin
+// is found by a prefix sum and a comparison. The coarse bin seldom changes from one pixel to
+// the next, so the last one is checked first behind a branch the processor learns; the fine
+// bin changes all the time and is found without any branch. The channels of a pixel are
+// worked side by side, so their independent chains overlap.
+//
 // The picture is worked in vertical stripes a few hundred pixels wide, each from top to
 // bottom: the column histograms of a stripe stay in the core's cache, where those of a whole
 // row would not.
-class MedianStripe
+typedef uint16_t Bins __attribute__((vector_size(32)));
+typedef uint8_t ColumnBins __attribute__((vector_size(16)));
+
+// A column holds n <= 255 pixels, so its counts fit a byte: half the memory, twice the
+// columns in the cache. A window's need 16 bits.
+__attribute__((always_inline)) inline Bins loadBins(const uint8_t* p)
 {
-public:
-    MedianStripe(const QImage& src, QImage& out, int n, int channels, int bytes)
-        : m_src(src)
-        , m_out(out)
-        , m_n(n)
-        , m_channels(channels)
-        , m_bytes(bytes)
-    {}
+    ColumnBins v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_convertvector(v, Bins);
+}
 
-    void run(int x0, int x1, const Context& ctx)
-    {
-        const int n = m_n, before = (n - 1) / 2, after = n / 2, h = m_src.height(), w = m_src.width();
-        m_cols = x1 - x0 + n - 1; // padded column p stands for source column clamp(x0 + p - before)
-        m_coarse.assign(size_t(m_cols) * 16 * size_t(m_channels), 0);
-        m_fine.assign(size_t(m_cols) * 256 * size_t(m_channels), 0);
-        std::vector<int> srcX(static_cast<size_t>(m_cols));
-        for (int p = 0; p < m_cols; ++p)
-            srcX[size_t(p)] = std::clamp(x0 + p - before, 0, w - 1) * m_bytes;
-        auto rowAt = [&](int y) { return m_src.constScanLine(std::clamp(y, 0, h - 1)); };
-        auto change = [&](const uint8_t* row, uint16_t delta) {
-            for (int c = 0; c < m_channels; ++c) {
-                uint16_t* coarse = coarseOf(c);
-                uint16_t* fine = fineOf(c);
-                for (int p = 0; p < m_cols; ++p) {
-                    const int v = row[srcX[size_t(p)] + c];
-                    coarse[p * 16 + (v >> 4)] += delta;
-                    fine[p * 256 + v] += delta;
-                }
-            }
-        };
-        for (int y = -before; y <= after; ++y)
-            change(rowAt(y), 1);
-        const int rank = (n * n - 1) / 2; // lower median for an even count
-        for (int y = 0; y < h; ++y) {
-            if (ctx.cancelled())
-                return;
-            uint8_t* d = m_out.scanLine(y) + x0 * m_bytes;
-            for (int c = 0; c < m_channels; ++c)
-                medianRow(d + c, x1 - x0, coarseOf(c), fineOf(c), rank);
-            if (y + 1 < h) {
-                change(rowAt(y - before), uint16_t(-1));
-                change(rowAt(y + after + 1), 1);
-            }
-        }
-    }
+// Lane i holds the sum of lanes 0..i: sums within each half of eight lanes (shifts that stay
+// inside a 128-bit lane are single instructions), then the first half's total added to the second.
+__attribute__((always_inline)) inline Bins prefixSum(Bins v)
+{
+    const Bins z = {};
+    v += __builtin_shufflevector(z, v, 0, 16, 17, 18, 19, 20, 21, 22, 0, 24, 25, 26, 27, 28, 29, 30);
+    v += __builtin_shufflevector(z, v, 0, 0, 16, 17, 18, 19, 20, 21, 0, 0, 24, 25, 26, 27, 28, 29);
+    v += __builtin_shufflevector(z, v, 0, 0, 0, 0, 16, 17, 18, 19, 0, 0, 0, 0, 24, 25, 26, 27);
+    return v + __builtin_shufflevector(z, v, 0, 0, 0, 0, 0, 0, 0, 0, 23, 23, 23, 23, 23, 23, 23, 23);
+}
 
-private:
-    uint16_t* coarseOf(int c) { return m_coarse.data() + size_t(c) * size_t(m_cols) * 16; }
-    uint16_t* fineOf(int c) { return m_fine.data() + size_t(c) * size_t(m_cols) * 256; }
+// The first lane of the rising `sums` above `rank` (the last lane is a histogram's total,
+// above `rank` wherever this is asked): the number of lanes at or below it, counted with a
+// multiplication that adds up bytes, not with a branch, which would be guessed wrong for
+// every other pixel.
+__attribute__((always_inline)) inline int firstAbove(Bins sums, uint16_t rank)
+{
+    typedef uint8_t Bytes __attribute__((vector_size(16)));
+    const Bytes atMost = __builtin_convertvector(sums <= rank, Bytes);
+    uint64_t half[2];
+    std::memcpy(half, &atMost, sizeof half);
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    return int((((half[0] & ones) * ones) >> 56) + (((half[1] & ones) * ones) >> 56));
+}
 
-    void medianRow(uint8_t* d, int width, const uint16_t* coarse, const uint16_t* fine, int rank)
-    {
-        const int n = m_n;
-        uint16_t hc[16] = {};
-        uint16_t hf[16][16];
-        int valid[16]; // fine bin k holds the window ending (exclusive) at column valid[k]
-        std::fill(valid, valid + 16, 0);
-        for (int p = 0; p < n; ++p)
-            for (int k = 0; k < 16; ++k)
-                hc[k] = uint16_t(hc[k] + coarse[p * 16 + k]);
-        for (int x = 0; x < width; ++x) {
-            if (x > 0) {
-                const uint16_t* in = coarse + (x + n - 1) * 16;
-                const uint16_t* out = coarse + (x - 1) * 16;
-                for (int k = 0; k < 16; ++k)
-                    hc[k] = uint16_t(hc[k] + in[k] - out[k]);
-            }
-            int k = 0, seen = 0;
-            while (seen + hc[k] <= rank)
-                seen += hc[k++];
-            uint16_t* f = hf[k];
-            const int end = x + n;
-            if (valid[k] <= x) {
-                std::memset(f, 0, sizeof hf[k]);
-                for (int p = x; p < end; ++p) {
-                    const uint16_t* col = fine + p * 256 + k * 16;
-                    for (int j = 0; j < 16; ++j)
-                        f[j] = uint16_t(f[j] + col[j]);
-                }
-            } else {
-                for (int p = valid[k]; p < end; ++p) {
-                    const uint16_t* in = fine + p * 256 + k * 16;
-                    const uint16_t* out = fine + (p - n) * 256 + k * 16;
-                    for (int j = 0; j < 16; ++j)
-                        f[j] = uint16_t(f[j] + in[j] - out[j]);
-                }
-            }
-            valid[k] = end;
-            int j = 0;
-            while (seen + f[j] <= rank)
-                seen += f[j++];
-            d[x * m_bytes] = uint8_t(k * 16 + j);
-        }
-    }
-
-    const QImage& m_src;
-    QImage& m_out;
-    int m_n, m_channels, m_bytes;
-    int m_cols = 0;
-    std::vector<uint16_t> m_coarse, m_fine;
+struct MedianJob
+{
+    const QImage& src;
+    QImage& out;
+    int n, bytes;
+    bool opaque; // 32-bit without alpha: the fourth byte is written 0xff
 };
+
+// One stripe [x0, x1) of a median with C channels (the first C bytes of each pixel).
+template <int C>
+__attribute__((target_clones("avx2", "default"))) void medianStripe(const MedianJob& job, int x0, int x1,
+                                                                    const Context& ctx)
+{
+    const int n = job.n, bytes = job.bytes, before = (n - 1) / 2, after = n / 2;
+    const int h = job.src.height(), w = job.src.width();
+    const int cols = x1 - x0 + n - 1; // padded column p stands for source column clamp(x0 + p - before)
+    // Column p, channel c: coarse bins at (p * C + c) * 16, fine bins at (p * C + c) * 256.
+    std::vector<uint8_t> coarse(size_t(cols) * C * 16, 0), fine(size_t(cols) * C * 256, 0);
+    std::vector<int> srcX(static_cast<size_t>(cols));
+    for (int p = 0; p < cols; ++p)
+        srcX[size_t(p)] = std::clamp(x0 + p - before, 0, w - 1) * bytes;
+    auto rowAt = [&](int y) { return job.src.constScanLine(std::clamp(y, 0, h - 1)); };
+    for (int y = -before; y <= after; ++y) {
+        const uint8_t* row = rowAt(y);
+        for (int p = 0; p < cols; ++p)
+            for (int c = 0; c < C; ++c) {
+                const int v = row[srcX[size_t(p)] + c], at = p * C + c;
+                ++coarse[size_t(at * 16 + (v >> 4))];
+                ++fine[size_t(at * 256 + v)];
+            }
+    }
+    const uint16_t rank = uint16_t((n * n - 1) / 2); // lower median for an even count
+    const int width = x1 - x0;
+    for (int y = 0; y < h; ++y) {
+        if (ctx.cancelled())
+            return;
+        uint8_t* d = job.out.scanLine(y) + x0 * bytes;
+        Bins window[C] = {};
+        Bins part[C][16]; // fine bins of coarse bin k over the window
+        int valid[C][16]; // part[c][k] holds the window ending (exclusive) at column valid[c][k]
+        int last[C] = {}; // the coarse bin of the pixel before
+        for (int c = 0; c < C; ++c) {
+            std::fill(valid[c], valid[c] + 16, 0);
+            for (int p = 0; p < n; ++p)
+                window[c] += loadBins(&coarse[size_t((p * C + c) * 16)]);
+        }
+        for (int x = 0; x < width; ++x) {
+            const int end = x + n;
+#pragma GCC unroll 4
+            for (int c = 0; c < C; ++c) {
+                if (x > 0)
+                    window[c] += loadBins(&coarse[size_t(((end - 1) * C + c) * 16)]) -
+                                 loadBins(&coarse[size_t(((x - 1) * C + c) * 16)]);
+                // The coarse bin seldom changes from one pixel to the next: the last one is
+                // tried first, behind a branch the processor learns to guess, so the next
+                // pixel need not wait for the search.
+                const Bins below = prefixSum(window[c]);
+                int k = last[c];
+                if (!((k == 0 || below[k - 1] <= rank) && below[k] > rank))
+                    k = last[c] = firstAbove(below, rank);
+                const uint16_t seen = k > 0 ? below[k - 1] : 0;
+                Bins& f = part[c][k];
+                // Bins k of channel c, column after column.
+                const uint8_t* bin = &fine[size_t(c * 256 + k * 16)];
+                constexpr size_t step = C * 256;
+                if (valid[c][k] <= x) {
+                    f = Bins{};
+                    for (int p = x; p < end; ++p)
+                        f += loadBins(bin + size_t(p) * step);
+                } else {
+                    const uint8_t* in = bin + size_t(valid[c][k]) * step;
+                    const uint8_t* out = in - size_t(n) * step;
+                    for (int p = valid[c][k]; p < end; ++p, in += step, out += step)
+                        f += loadBins(in) - loadBins(out);
+                }
+                valid[c][k] = end;
+                const int j = firstAbove(prefixSum(f) + seen, rank);
+                d[x * bytes + c] = uint8_t(k * 16 + j);
+            }
+            if (job.opaque)
+                d[x * 4 + 3] = 0xff;
+        }
+        if (y + 1 < h) {
+            const uint8_t* gone = rowAt(y - before);
+            const uint8_t* come = rowAt(y + after + 1);
+            for (int p = 0; p < cols; ++p)
+                for (int c = 0; c < C; ++c) {
+                    const int g = gone[srcX[size_t(p)] + c], v = come[srcX[size_t(p)] + c], at = p * C + c;
+                    --coarse[size_t(at * 16 + (g >> 4))];
+                    --fine[size_t(at * 256 + g)];
+                    ++coarse[size_t(at * 16 + (v >> 4))];
+                    ++fine[size_t(at * 256 + v)];
+                }
+        }
+    }
+}
 
 // 3 x 3, every byte of a row (each channel of each pixel) its own lane: each column of three
 // is sorted once and shared by the three windows that hold it; the median of nine is then the
@@ -306,24 +346,23 @@ QImage median(const QImage& image, const MedianParams& params, const Context& ct
         return out;
     }
     const int channels = l.alpha >= 0 ? 4 : l.colours;
+    const MedianJob job{src, out, params.size, l.bytes, l.bytes == 4 && l.alpha < 0};
     const int stripe = std::clamp((w + 2 * threadCount(ctx) - 1) / (2 * threadCount(ctx)), 64, 512);
     const int stripes = (w + stripe - 1) / stripe;
     forEachBand(
         stripes, ctx,
         [&](int s0, int s1) {
-            MedianStripe worker(src, out, params.size, channels, l.bytes);
-            for (int s = s0; s < s1; ++s)
-                worker.run(s * stripe, std::min(w, (s + 1) * stripe), ctx);
+            for (int s = s0; s < s1; ++s) {
+                const int x0 = s * stripe, x1 = std::min(w, x0 + stripe);
+                if (channels == 1)
+                    medianStripe<1>(job, x0, x1, ctx);
+                else if (channels == 3)
+                    medianStripe<3>(job, x0, x1, ctx);
+                else
+                    medianStripe<4>(job, x0, x1, ctx);
+            }
         },
         1);
-    if (l.bytes == 4 && l.alpha < 0)
-        forEachBand(h, ctx, [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y) {
-                uint8_t* d = out.scanLine(y);
-                for (int x = 0; x < w; ++x)
-                    d[x * 4 + 3] = 0xff;
-            }
-        });
     return out;
 }
 

@@ -6,6 +6,8 @@
 #include <QThreadPool>
 #include <mutex>
 #ifdef Q_OS_LINUX
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -16,11 +18,33 @@ namespace imaging::thumbs {
 
 namespace {
 
-void lowerThreadPriority()
+void runInBackground()
 {
 #ifdef Q_OS_LINUX
-    // Plain thread priorities mean nothing to Linux's normal scheduler; a per-thread nice does.
-    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+    // Workers give way to the window's thread without being starved by other programs.
+    // Measured under load: at nice 10 a browse took minutes (a tenth of a processor per
+    // worker against one busy program); at nice 0 the window's thread waited up to a third
+    // of a second for a processor. A batch thread at nice 5 with a long time slice (kernels
+    // since 6.12 take one for normal threads; older ones ignore it) has late deadlines and never
+    // preempts on waking, so the window goes first when it wakes, yet it keeps a third of the
+    // share of a program at nice 0.
+    struct // the kernel's struct sched_attr, which the C library does not declare
+    {
+        uint32_t size, sched_policy;
+        uint64_t sched_flags;
+        int32_t sched_nice;
+        uint32_t sched_priority;
+        uint64_t sched_runtime, sched_deadline, sched_period;
+    } attr{};
+    attr.size = sizeof attr;
+    attr.sched_policy = SCHED_BATCH;
+    attr.sched_nice = 5;
+    attr.sched_runtime = 20'000'000; // nanoseconds
+    if (syscall(SYS_sched_setattr, 0, &attr, 0) != 0) {
+        sched_param param{};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+        setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 5);
+    }
 #endif
 }
 
@@ -47,7 +71,7 @@ struct ThumbnailBatch::State
     void work()
     {
         if (background)
-            lowerThreadPriority();
+            runInBackground();
         for (;;) {
             if (stop.load())
                 break;
@@ -149,10 +173,11 @@ void ThumbnailBatch::stop()
 ThumbnailEngine::ThumbnailEngine(QObject* parent)
     : QObject(parent)
     , m_pool(new QThreadPool(this))
+    , m_mailbox(std::make_shared<Mailbox>())
 {
     // Decoding is memory-bound enough that one worker per core is the sweet spot.
     m_pool->setMaxThreadCount(QThread::idealThreadCount());
-    // Its threads are niced for good (a thread cannot raise itself back), so they are its own.
+    // Its threads run as batch threads for good, so they are its own.
 }
 
 ThumbnailEngine::~ThumbnailEngine()
@@ -162,6 +187,37 @@ ThumbnailEngine::~ThumbnailEngine()
     m_pool->waitForDone();
 }
 
+// Results on their way to the engine's thread. Workers add to it and post one queued call
+// when it was empty; that call hands out everything gathered by then, so a burst of fast
+// thumbnails (a warm cache) costs the window one wake-up and one repaint, not one per file.
+struct ThumbnailEngine::Mailbox
+{
+    struct Letter
+    {
+        int run = 0, index = 0;
+        QString path;
+        QImage image;
+        QString error;
+        bool last = false, stopped = false; // the run's end
+    };
+    std::mutex lock;
+    std::vector<Letter> letters;
+
+    void post(QPointer<ThumbnailEngine> engine, Letter letter, const std::shared_ptr<Mailbox>& self)
+    {
+        std::lock_guard guard(lock);
+        letters.push_back(std::move(letter));
+        if (letters.size() == 1)
+            QMetaObject::invokeMethod(
+                engine,
+                [engine, self] {
+                    if (engine)
+                        engine->deliver();
+                },
+                Qt::QueuedConnection);
+    }
+};
+
 int ThumbnailEngine::start(const QStringList& files, const ThumbOptions& options, const ThumbnailCache& cache)
 {
     stop();
@@ -170,28 +226,35 @@ int ThumbnailEngine::start(const QStringList& files, const ThumbOptions& options
     m_batch = std::make_unique<ThumbnailBatch>(files, options, cache);
     m_batch->setBackground(true);
     QPointer<ThumbnailEngine> self(this);
-    // Queued calls carry the results to this object's thread in the order they were made.
+    auto box = m_mailbox;
     m_batch->start(
-        [self, run](int index, const QString& path, const ThumbResult& r) {
-            QMetaObject::invokeMethod(
-                self,
-                [self, run, index, path, image = r.image, error = r.error] {
-                    if (self)
-                        self->onReady(run, index, path, image, error);
-                },
-                Qt::QueuedConnection);
+        [self, box, run](int index, const QString& path, const ThumbResult& r) {
+            box->post(self, {run, index, path, r.image, r.error, false, false}, box);
         },
-        [self, run](bool stopped) {
-            QMetaObject::invokeMethod(
-                self,
-                [self, run, stopped] {
-                    if (self)
-                        self->onFinished(run, stopped);
-                },
-                Qt::QueuedConnection);
+        [self, box, run](bool stopped) {
+            box->post(self, {run, 0, {}, {}, {}, true, stopped}, box);
         },
         m_pool);
     return run;
+}
+
+void ThumbnailEngine::deliver()
+{
+    std::vector<Mailbox::Letter> letters;
+    {
+        std::lock_guard guard(m_mailbox->lock);
+        letters.swap(m_mailbox->letters);
+    }
+    QPointer<ThumbnailEngine> self(this);
+    // A receiver may stop the run, start another or delete the engine from inside a signal.
+    for (const Mailbox::Letter& l : letters) {
+        if (!self)
+            return;
+        if (l.last)
+            onFinished(l.run, l.stopped);
+        else
+            onReady(l.run, l.index, l.path, l.image, l.error);
+    }
 }
 
 void ThumbnailEngine::stop()

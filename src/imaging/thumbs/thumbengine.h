@@ -30,8 +30,8 @@ public:
     void start(Sink sink, std::function<void(bool stopped)> done, QThreadPool* pool = nullptr);
     // Runs on the calling thread plus the pool's workers and returns when all are done.
     bool run(Sink sink, QThreadPool* pool = nullptr);
-    // Workers run at a lower priority than the threads of the process that are not workers,
-    // so that a window fed by the batch answers at once even with every core decoding.
+    // Workers run as background threads (batch, mildly niced, long time slices): behind a
+    // window's thread that wakes, yet with a fair part of the processors against other programs.
     void setBackground(bool on);
     // Workers finish the file in hand and take no more; nothing is delivered after this returns.
     void stop();
@@ -64,11 +64,14 @@ Q_SIGNALS:
     void finished(int run, bool stopped);
 
 private:
+    struct Mailbox;
+    void deliver();
     void onReady(int run, int index, const QString& path, const QImage& image, const QString& error);
     void onFinished(int run, bool stopped);
 
     QThreadPool* m_pool;
     std::unique_ptr<ThumbnailBatch> m_batch;
+    std::shared_ptr<Mailbox> m_mailbox;
     int m_run = 0;
     bool m_running = false;
 };

@@ -3,6 +3,7 @@
 #include "imaging/codecs/codecs.h"
 #include "imaging/codecs/exif.h"
 #include "imaging/thumbs/exifthumb.h"
+#include "imaging/thumbs/thumbdepth.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -71,9 +72,15 @@ ThumbResult makeThumbnail(const QString& path, const ThumbOptions& options, cons
 
     QImage image;
     if (cached) {
-        image = cache.lookup(path, mtime, flavour);
-        if (!image.isNull())
+        image = cache.lookup(path, mtime, flavour, &result.cachedPng);
+        if (!image.isNull()) {
             result.source = ThumbSource::Cache;
+        } else if (cache.knownFailure(path, mtime, &result.error)) {
+            if (result.error.isEmpty())
+                result.error = "The file " + path + " cannot be read.";
+            result.source = ThumbSource::KnownFailure;
+            return result;
+        }
     }
     int originalWidth = 0, originalHeight = 0;
     if (image.isNull() && options.useEmbedded && looksLikeJpeg(path)) {
@@ -85,8 +92,11 @@ ThumbResult makeThumbnail(const QString& path, const ThumbOptions& options, cons
         LoadOptions load;
         load.scaleHint = QSize(makeSize, makeSize);
         image = loadImage(path, load, &result.error);
-        if (image.isNull())
+        if (image.isNull()) {
+            if (cached)
+                cache.storeFailure(path, mtime, fi.size(), result.error);
             return result;
+        }
         result.source = ThumbSource::Decoded;
     }
     if (result.source != ThumbSource::Cache) {
@@ -104,9 +114,13 @@ ThumbResult makeThumbnail(const QString& path, const ThumbOptions& options, cons
             cache.store(path, mtime, fi.size(), image, flavour, originalWidth, originalHeight);
         }
     }
+    const QImage whole = image;
     image = fitInto(image, options.size);
     if (options.bitsPerPixel > 0)
-        image = convertToBitsPerPixel(image, options.bitsPerPixel);
+        image = reduceDepth(image, options.bitsPerPixel);
+    // The cache's file stands for the thumbnail only when nothing above changed its picture.
+    if (image.cacheKey() != whole.cacheKey())
+        result.cachedPng.clear();
     result.image = image;
     result.error.clear();
     return result;

@@ -130,17 +130,28 @@ void TTabThumb1::InitColors()
     if (m_itemSize.width() < 8 || m_itemSize.height() < 8) // options not read yet
         m_itemSize = QSize(88, 88);
     const int textHeight = ImagList1->fontMetrics().height() + 2;
-    ImagList1->setGridSize(m_itemSize + QSize(4, 4));
-    ImagList1->setIconSize(QSize(m_itemSize.width() - 4, qMax(8, m_itemSize.height() - textHeight - 4)));
+    // Each change lays the whole list out again: only real changes are made.
+    if (ImagList1->gridSize() != m_itemSize + QSize(4, 4))
+        ImagList1->setGridSize(m_itemSize + QSize(4, 4));
+    const QSize iconSize(m_itemSize.width() - 4, qMax(8, m_itemSize.height() - textHeight - 4));
+    if (ImagList1->iconSize() != iconSize)
+        ImagList1->setIconSize(iconSize);
     for (int i = 0; i < ImagList1->count(); ++i)
-        ImagList1->item(i)->setSizeHint(m_itemSize);
-    ImagList1->setStyleSheet(QString("QListWidget { background: %1; }").arg(css(m_g.PictureBackgroundColor)));
+        if (ImagList1->item(i)->sizeHint() != m_itemSize)
+            ImagList1->item(i)->setSizeHint(m_itemSize);
+    // Setting a style sheet polishes the widget again even when nothing changed, which held
+    // the window up at the start of every browse.
+    auto restyle = [](QWidget* widget, const QString& sheet) {
+        if (widget->styleSheet() != sheet)
+            widget->setStyleSheet(sheet);
+    };
+    restyle(ImagList1, QString("QListWidget { background: %1; }").arg(css(m_g.PictureBackgroundColor)));
     m_delegate->colours = {core::resolveColor(m_g.ThumbnailColor, pal), core::resolveColor(m_g.ThumbnailTextColor, pal),
                            core::resolveColor(m_g.ThumbnailSelectedColor, pal),
                            core::resolveColor(m_g.ThumbnailSelectedTextColor, pal)};
     m_delegate->bold = m_g.UseBoldText;
     ImagList1->viewport()->update();
-    EmptyLabel->setStyleSheet(QString("QLabel { color: %1; }").arg(css(m_g.ThumbnailColor)));
+    restyle(EmptyLabel, QString("QLabel { color: %1; }").arg(css(m_g.ThumbnailColor)));
 }
 
 void TTabThumb1::setCaption(const QString& caption)

@@ -6,9 +6,16 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
 
 int runThumbs(const QStringList& args, QTextStream& out, QTextStream& err)
 {
@@ -64,7 +71,8 @@ int runThumbs(const QStringList& args, QTextStream& out, QTextStream& err)
             return;
         }
         const QString target = outDir.filePath(QFileInfo(path).completeBaseName() + ".png");
-        if (!r.image.save(target, "png", 70)) {
+        // A thumbnail taken whole from the cache is its PNG file already: copied, not encoded again.
+        if (!r.cachedPng.isEmpty() ? !writeBytes(target, r.cachedPng) : !r.image.save(target, "png", 70)) {
             err << "cannot write " << target << '\n';
             ++failed;
             return;

@@ -147,6 +147,55 @@ TEST(Oilify, PaintsEachPixelWithItsNeighbourhoodsCommonestColour)
     EXPECT_EQ(oilify(testsupport::solid(1, 1, qRgb(1, 2, 3)), {255}).pixel(0, 0), qRgb(1, 2, 3));
 }
 
+// Oil paint computed pixel by pixel: the window's levels of luma counted, the lowest of the
+// commonest levels taken, and the mean colour of its pixels.
+QImage oilReference(const QImage& in, int n)
+{
+    const QImage work = toWorkFormat(in);
+    const Layout l = layoutOf(work.format());
+    QImage out(work.size(), work.format());
+    for (int y = 0; y < work.height(); ++y)
+        for (int x = 0; x < work.width(); ++x) {
+            uint32_t count[32] = {}, sum[32][3] = {};
+            for (int dy = -(n - 1) / 2; dy <= n / 2; ++dy)
+                for (int dx = -(n - 1) / 2; dx <= n / 2; ++dx) {
+                    const uint8_t* s = work.constScanLine(std::clamp(y + dy, 0, work.height() - 1)) +
+                                       std::clamp(x + dx, 0, work.width() - 1) * l.bytes;
+                    const int v[3] = {s[l.red], s[l.green], s[l.blue]};
+                    const int level = (l.colours == 1 ? s[0] : luma(v[0], v[1], v[2])) * 32 / 256;
+                    ++count[level];
+                    for (int c = 0; c < 3; ++c)
+                        sum[level][c] += uint32_t(l.colours == 1 ? s[0] : v[c]);
+                }
+            const int best = int(std::max_element(count, count + 32) - count);
+            uint8_t* d = out.scanLine(y) + x * l.bytes;
+            for (int c = 0; c < (l.colours == 1 ? 1 : 3); ++c)
+                d[l.colours == 1 ? 0
+                                 : (c == 0   ? l.red
+                                    : c == 1 ? l.green
+                                             : l.blue)] =
+                    uint8_t(float(sum[best][c]) * (1.0f / float(count[best])) + 0.5f);
+            if (l.bytes == 4)
+                d[3] = l.alpha >= 0 ? work.constScanLine(y)[x * 4 + 3] : 0xff;
+        }
+    return out;
+}
+
+TEST(Oilify, MatchesTheDirectComputation)
+{
+    for (QImage::Format f :
+         {QImage::Format_Grayscale8, QImage::Format_RGB888, QImage::Format_RGB32, QImage::Format_ARGB32})
+        for (int n : {2, 3, 7, 25})
+            for (QSize size : {QSize(1, 1), QSize(37, 23), QSize(300, 9)}) {
+                const QString where =
+                    QString("oilify-%1-%2x%3-n%4").arg(formatName(f)).arg(size.width()).arg(size.height()).arg(n);
+                // Noise for the bookkeeping, a photo-like picture for long runs of one level.
+                for (const QImage& in : {testsupport::noise(size.width(), size.height(), f, n),
+                                         testsupport::photoLike(size.width(), size.height(), f)})
+                    ASSERT_EQ(testsupport::compareImages(oilReference(in, n), oilify(in, {n}), 0, where), "");
+            }
+}
+
 // A vertical step, dark on the left (columns 0..9) and bright on the right, and the same
 // turned so it is horizontal (dark on top).
 struct FilterCase

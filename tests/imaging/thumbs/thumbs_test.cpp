@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QtEndian>
@@ -184,6 +185,56 @@ TEST(ThumbnailCache, UnreadableFilesFailWithoutAnEntry)
     }
 }
 
+// A file that cannot be thumbnailed is noted in fail/lumora4-VERSION/ as the shared cache's
+// convention has it, and is not tried again on later visits until it changes.
+TEST(ThumbnailCache, FailuresAreNotedAndSkippedUntilTheFileChanges)
+{
+    TempProgramFolder dir;
+    ASSERT_TRUE(dir.writeFile("broken.jpg", QByteArray("\xFF\xD8\xFF\xE0 not really a picture", 28)));
+    const QString path = dir.filePath("broken.jpg");
+    setMTime(path, 1700000000);
+    ThumbnailCache cache(dir.filePath("thumbnails"));
+
+    const ThumbResult first = makeThumbnail(path, {}, cache);
+    ASSERT_TRUE(first.image.isNull());
+    ASSERT_FALSE(first.error.isEmpty());
+    EXPECT_NE(first.source, ThumbSource::KnownFailure);
+    const QString note = cache.failurePathFor(path);
+    const QString md5 =
+        QCryptographicHash::hash(ThumbnailCache::uriFor(path).toUtf8(), QCryptographicHash::Md5).toHex();
+    EXPECT_EQ(QFileInfo(note).fileName(), md5 + ".png");
+    EXPECT_TRUE(
+        QFileInfo(note).absolutePath().contains(QRegularExpression("/thumbnails/fail/lumora4-\\d+\\.\\d+\\.\\d+$")))
+        << note.toStdString();
+    {
+        const QImage written(note, "png");
+        ASSERT_FALSE(written.isNull());
+        EXPECT_EQ(written.text("Thumb::URI"), ThumbnailCache::uriFor(path));
+        EXPECT_EQ(written.text("Thumb::MTime"), "1700000000");
+    }
+    EXPECT_FALSE(QFileInfo::exists(cache.pathFor(path, CacheFlavour::Normal)));
+
+    // The next visit believes the note: even a now readable file of the same time is not tried.
+    const ThumbResult second = makeThumbnail(path, {}, cache);
+    EXPECT_EQ(second.source, ThumbSource::KnownFailure);
+    EXPECT_EQ(second.error, first.error);
+    writePicture(dir, "broken.jpg", testsupport::solid(160, 120, qRgb(20, 200, 40)));
+    setMTime(path, 1700000000);
+    EXPECT_EQ(makeThumbnail(path, {}, cache).source, ThumbSource::KnownFailure);
+
+    // A changed file is tried again; without the cache, notes are neither read nor written.
+    ThumbOptions uncached;
+    uncached.useCache = false;
+    EXPECT_EQ(makeThumbnail(path, uncached, cache).source, ThumbSource::Decoded);
+    setMTime(path, 1700000100);
+    const ThumbResult changed = makeThumbnail(path, {}, cache);
+    EXPECT_EQ(changed.source, ThumbSource::Decoded) << changed.error.toStdString();
+    EXPECT_TRUE(near(centre(changed.image), qRgb(20, 200, 40)));
+    ASSERT_TRUE(dir.writeFile("other.jpg", "damaged"));
+    EXPECT_TRUE(makeThumbnail(dir.filePath("other.jpg"), uncached, cache).image.isNull());
+    EXPECT_FALSE(QFileInfo::exists(cache.failurePathFor(dir.filePath("other.jpg"))));
+}
+
 TEST(ThumbnailMaking, EmbeddedCameraThumbnailIsUsedWhenLargeEnoughAndOfTheSameShape)
 {
     TempProgramFolder dir;
@@ -247,14 +298,32 @@ TEST(ThumbnailMaking, ColourDepthOptionIsApplied)
     TempProgramFolder dir;
     const QString path = writePicture(dir, "p.png", testsupport::photoLike(300, 200));
     ThumbnailCache cache(dir.filePath("thumbnails"));
-    for (auto [bits, depth] : {std::pair{1, 1}, {4, 8}, {8, 8}, {24, 32}, {0, 32}}) {
-        SCOPED_TRACE(bits);
+    const QImage full = makeThumbnail(path, {}, cache).image;
+    // Mean difference per channel from the full-colour thumbnail, in levels.
+    auto meanError = [&](const QImage& image) {
+        double sum = 0;
+        for (int y = 0; y < full.height(); ++y)
+            for (int x = 0; x < full.width(); ++x) {
+                const QRgb a = full.pixel(x, y), b = image.pixel(x, y);
+                sum += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+            }
+        return sum / (3.0 * full.width() * full.height());
+    };
+    struct Case
+    {
+        int bits, depth;
+        double maxError; // the palette follows the picture's colours
+    } cases[] = {{1, 1, 64}, {4, 8, 20}, {8, 8, 6}, {24, 32, 0}, {0, 32, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
         ThumbOptions o;
-        o.bitsPerPixel = bits;
+        o.bitsPerPixel = c.bits;
         const QImage image = makeThumbnail(path, o, cache).image;
-        EXPECT_EQ(image.depth(), depth);
-        if (bits > 0 && bits <= 8)
-            EXPECT_LE(image.colorCount(), 1 << bits);
+        EXPECT_EQ(image.depth(), c.depth);
+        if (c.bits > 0 && c.bits <= 8)
+            EXPECT_LE(image.colorCount(), 1 << c.bits);
+        ASSERT_EQ(image.size(), full.size());
+        EXPECT_LE(meanError(image), c.maxError);
     }
     // The cache keeps full colour whatever depth was shown.
     EXPECT_EQ(QImageReader(cache.pathFor(path, CacheFlavour::Normal)).read().depth(), 32);

@@ -4,6 +4,7 @@
 #include "support/tempprogramfolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -54,6 +55,17 @@ TEST(ThumbsCommand, WritesOneThumbnailPerPictureAndFillsTheCache)
     const QImage entry(cache.pathFor(in.filePath("a.jpg"), imaging::thumbs::CacheFlavour::Normal));
     EXPECT_EQ(entry.size(), QSize(128, 96));
     EXPECT_EQ(entry.text("Thumb::URI"), imaging::thumbs::ThumbnailCache::uriFor(in.filePath("a.jpg")));
+
+    // On a second run a cache entry that is the thumbnail asked for is copied as it is.
+    const ToolRun again = tool({in.path(), out.filePath("again"), "--size", "128"});
+    ASSERT_EQ(again.code, 0) << again.err.toStdString();
+    auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(bytes(out.filePath("again/a.png")),
+              bytes(cache.pathFor(in.filePath("a.jpg"), imaging::thumbs::CacheFlavour::Normal)));
+    EXPECT_EQ(QImage(out.filePath("again/b.png")).size(), QSize(64, 128));
 }
 
 TEST(ThumbsCommand, RefusesBadUsage)
