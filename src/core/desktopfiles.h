@@ -12,8 +12,9 @@ namespace core {
 QStringList openedExtensions();
 
 // The MIME types of those extensions as the shared MIME database names them, sorted and
-// without repeats, for the desktop entry's MimeType key. Extensions the database does not
-// know go to `unknown` (upper case, no dot).
+// without repeats, for the desktop entry's MimeType key: pictures, sounds, videos and the few
+// documents the program shows, never a type that only shares an extension with one of ours.
+// Extensions left without a type go to `unknown` (upper case, no dot).
 QStringList openedMimeTypes(QStringList* unknown = nullptr);
 
 // A program folder that an install put in place holds this file: the folder belongs to the
