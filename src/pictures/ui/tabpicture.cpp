@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -69,7 +70,7 @@ TTabPicture1::TTabPicture1(core::TGlobals& g, core::PictureTabHost& host, uikit:
     connect(Image1, &PictureView::mouseReleased, this, &TTabPicture1::onRelease);
     connect(Image1, &PictureView::rubberBandFinished, this, &TTabPicture1::onRubberBand);
     connect(m_versions.get(), &VersionHistory::writeFailed, this,
-            [this](const QString& message) { showError("Error", "An error occured in application, \n" + message); });
+            [this](const QString& message) { showError("Error", kApplicationError + message); });
     connect(m_versions.get(), &VersionHistory::recordingStopped, this,
             [this](const QString& message) { showError(uikit::kAppTitle, message); });
 
@@ -135,13 +136,14 @@ void TTabPicture1::buildToolBar()
     const struct
     {
         const char* caption;
-        const char* code;
-    } items[] = {{"Posterize", "P"}, {"Mosaic", "C"},    {"Average", "A"}, {"Median", "M"},
-                 {"Sharpen", "S"},   {"Add Noise", "N"}, {"Oilify", "O"}};
-    for (const auto& item : items) {
-        const QString code = item.code;
-        connect(effects->addAction(item.caption), &QAction::triggered, this, [this, code] { runEffect(code); });
-    }
+        const char* menu;
+    } items[] = {{"Posterize", "mnuPosterize"}, {"Mosaic", "mnuMosiac"},   {"Average", "mnuAverage"},
+                 {"Median", "mnuMedian"},       {"Sharpen", "mnuSharpen"}, {"Add Noise", "mnuAddNoise"},
+                 {"Oilify", "mnuOilify"}};
+    for (const auto& item : items)
+        if (const EditCommand* command = editCommand(item.menu))
+            connect(effects->addAction(item.caption), &QAction::triggered, this,
+                    [this, command] { runCommand(*command); });
     if (auto* button =
             qobject_cast<QToolButton*>(AdvToolBar1->widgetForAction(AdvToolBar1->findChild<QAction*>("TEffects")))) {
         button->setMenu(effects);
@@ -159,20 +161,6 @@ void TTabPicture1::buildToolBar()
             });
         });
     }
-    const struct
-    {
-        const char* button;
-        void (TTabPicture1::*handler)();
-    } editing[] = {
-        {"TResizeBtn", &TTabPicture1::ResizeImage1Click}, {"TBrightBtn", &TTabPicture1::TBrightBtn2Click},
-        {"TContrastBtn", &TTabPicture1::Contrast1Click},  {"TRotateBtn", &TTabPicture1::Rotate1Click},
-        {"FlipBtn", &TTabPicture1::FlipImage1Click},      {"GammaBtn", &TTabPicture1::GammaCorrect1Click},
-        {"ReslBtn", &TTabPicture1::Resolution1Click},     {"TRemoveRedEyeBtn", &TTabPicture1::RemoveRedEye1Click},
-    };
-    for (const auto& e : editing)
-        connect(AdvToolBar1->findChild<QAction*>(e.button), &QAction::triggered, this, e.handler);
-    // "Invert" is the way to the emboss filter.
-    connect(AdvToolBar1->findChild<QAction*>("InvertBtn"), &QAction::triggered, this, [this] { runFilter("E"); });
     connect(AdvToolBar1->findChild<QAction*>("TStretchViewBtn"), &QAction::triggered, this,
             &TTabPicture1::Image1DblClick);
     connect(AdvToolBar1->findChild<QAction*>("TMagnifyBtn"), &QAction::triggered, this, &TTabPicture1::Image1DblClick);
@@ -194,6 +182,9 @@ void TTabPicture1::attachCommands(QWidget* mainWindow)
         connect(a, &QAction::triggered, this, handler);
     };
     on("mnuUndoImageEdit", [this] { UndoImageEdit1Click(); });
+    on("mnuRedoEdit", [this] { RedoImageEdit1Click(); });
+    if (auto* redo = mainWindow->findChild<QAction*>("mnuRedoEdit"))
+        redo->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
     on(
         "mnuSelectRectangularArea", [this] { selectArea(PictureDocument::MarkMode::Rectangle); }, true);
     on(
@@ -295,7 +286,6 @@ void TTabPicture1::InitState()
 
 void TTabPicture1::showError(const QString& caption, const QString& text)
 {
-    QApplication::restoreOverrideCursor();
     m_prompter.warn(this, caption, text);
 }
 
@@ -410,7 +400,7 @@ bool TTabPicture1::savePictureAs(int* filterIndex, int* quality)
                                 &error);
     }
     if (!ok) {
-        showError("Error", "An error occured in application, \n" + error);
+        showError("Error", kApplicationError + error);
         return false;
     }
     if (quality)
@@ -505,9 +495,10 @@ void TTabPicture1::MagnifyingGlass1Click()
 
 void TTabPicture1::PanWindow1Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Image1->setPanWindowVisible(!Image1->panWindowVisible());
-    QApplication::restoreOverrideCursor();
+    {
+        uikit::WaitCursor wait;
+        Image1->setPanWindowVisible(!Image1->panWindowVisible());
+    }
     updateViewChecks();
 }
 
@@ -525,10 +516,25 @@ void TTabPicture1::UndoImageEdit1Click()
     CancelSelectedArea1Click();
     QString error;
     const auto picture = m_versions->undo(&error);
+    showVersion(picture, error);
+}
+
+void TTabPicture1::RedoImageEdit1Click()
+{
+    if (!m_versions->canRedo())
+        return;
+    CancelSelectedArea1Click();
+    QString error;
+    const auto picture = m_versions->redo(&error);
+    showVersion(picture, error);
+}
+
+void TTabPicture1::showVersion(const std::optional<QImage>& picture, const QString& error)
+{
     if (!picture)
         return;
     if (picture->isNull()) {
-        showError("Error", "An error occured in application, \n" + error);
+        showError("Error", kApplicationError + error);
         return;
     }
     m_doc.setPicture(*picture);
