@@ -11,8 +11,8 @@ namespace {
 
 EffectEntry tracked(const QString& code, const QString& title, const QString& op, qint32 TGlobals::*field)
 {
-    return {code, title, op, op == "posterize" ? "levels" : (op == "sharpen" ? "amount" : "size"), {}, {}, field,
-            nullptr};
+    return {code, title, op,    op == "posterize" ? "levels" : (op == "sharpen" ? "amount" : "size"),
+            {},   {},    field, nullptr};
 }
 
 // The filters without a track bar: a list of built-in kernels only.
@@ -25,9 +25,8 @@ EffectEntry kernels(const QString& code, const QString& title, const QList<ListC
 // so their fourth and fifth items select 4 and 3 (12 and 11).
 QList<ListChoice> compass(int first)
 {
-    const std::pair<const char*, int> order[] = {{"North", 0},      {"North East", 1}, {"East", 2},
-                                                 {"South", 4},      {"South East", 3}, {"South West", 5},
-                                                 {"West", 6},       {"North West", 7}};
+    const std::pair<const char*, int> order[] = {{"North", 0},      {"North East", 1}, {"East", 2}, {"South", 4},
+                                                 {"South East", 3}, {"South West", 5}, {"West", 6}, {"North West", 7}};
     QList<ListChoice> items;
     for (const auto& [text, n] : order)
         items.append({text, first + n});

@@ -168,7 +168,7 @@ void TTabPicture1::buildToolBar()
             &TTabPicture1::UndoImageEdit1Click);
 }
 
-void TTabPicture1::attachCommands(QWidget* mainWindow)
+void TTabPicture1::attachCommands(QObject* mainWindow)
 {
     m_main = mainWindow;
     auto on = [&](const char* name, auto handler, bool checkable = false) {

@@ -53,7 +53,7 @@ public:
     void closePicture() override;
     bool savePictureAs(int* filterIndex, int* quality) override;
     // core::CommandProvider
-    void attachCommands(QWidget* mainWindow) override;
+    void attachCommands(QObject* mainWindow) override;
 
     // Fetches the picture at the address in CurrentFile in the background.
     void LoadInternetPicture();
@@ -184,7 +184,7 @@ private:
     PictureDocument m_doc;
     DrawingSession m_draw;
     std::unique_ptr<VersionHistory> m_versions;
-    QPointer<QWidget> m_main;
+    QPointer<QObject> m_main;
     QNetworkAccessManager* m_net = nullptr;
     QPointer<QNetworkReply> m_reply;
     QString m_internetAddress;
