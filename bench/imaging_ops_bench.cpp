@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QStringList>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 
@@ -204,9 +206,16 @@ void runOpenCv(benchmark::State& state, void (*run)(const cv::Mat&, cv::Mat&))
 #endif
 
 const bool registered = [] {
+    QStringList specs;
     for (const char* spec : Cases)
-        benchmark::RegisterBenchmark((std::string("ours/") + spec).c_str(),
-                                     [spec](benchmark::State& s) { runOurs(s, QString::fromLatin1(spec)); })
+        specs << QString::fromLatin1(spec);
+    // An operation the table does not name yet runs once with its defaults.
+    for (const auto& op : imaging::ops::operations())
+        if (!std::any_of(specs.begin(), specs.end(), [&](const QString& s) { return s.section(':', 0, 0) == op.id; }))
+            specs << (op.id == "size" ? "size:2000,1500,1" : op.id);
+    for (const QString& spec : specs)
+        benchmark::RegisterBenchmark(("ours/" + spec).toStdString().c_str(),
+                                     [spec](benchmark::State& s) { runOurs(s, spec); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
 #ifdef LUMORA_BENCH_OPENCV

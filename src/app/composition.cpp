@@ -6,8 +6,10 @@
 #include "media/ui/tabthumb.h"
 #include "pictures/newimage/newimage.h"
 #include "pictures/ui/tabpicture.h"
+#include "platform/libzip/libziparchive.h"
 #include "platform/mailprocess/childmailclient.h"
 #include "platform/mci/systemmediabackends.h"
+#include "shell/ui/fileoperations.h"
 #include "shell/ui/mainwindow.h"
 #include "uikit/prompter.h"
 
@@ -42,6 +44,8 @@ const platform::MediaBackends& mediaBackends()
 void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& prompter)
 {
     shell::TLumora1* w = &mainWindow;
+    if (auto* files = w->findChild<shell::FileOperations*>("FileOperations1"))
+        files->setArchive(std::make_shared<platform::LibzipArchive>());
     w->setTabFormFactory(shell::TabPicture, [w, &g, &prompter](QWidget* parent) -> QWidget* {
         return new pictures::TTabPicture1(g, *w, prompter, parent);
     });

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
+class QObject;
 
 namespace core {
 
@@ -84,7 +84,7 @@ class CommandProvider
 {
 public:
     virtual ~CommandProvider() = default;
-    virtual void attachCommands(QWidget* mainWindow) = 0;
+    virtual void attachCommands(QObject* mainWindow) = 0;
 };
 
 // Stands in for tab forms that are not built yet: remembers every call.

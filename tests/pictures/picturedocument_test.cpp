@@ -1,4 +1,5 @@
 #include "imaging/ops/geometry.h"
+#include "imaging/ops/registry.h"
 #include "pictures/model/picturedocument.h"
 #include "support/imagebuilders.h"
 
@@ -31,7 +32,7 @@ TEST(RegionProcessing, FlipInsideAnEllipseChangesNothingOutside)
     doc.setPicture(start());
     const Region ellipse = Region::ellipse(QRect(20, 10, 60, 50));
     doc.setRegion(ellipse);
-    doc.applyOperation([](const QImage& img) { return imaging::ops::flip(img); });
+    doc.applyOperation(*imaging::ops::findOperation("flip"), {});
     EXPECT_EQ(changedOutside(start(), doc.picture(), ellipse), 0);
     EXPECT_NE(doc.picture(), start());
     // Inside: the selected area upside down.
@@ -42,26 +43,48 @@ TEST(RegionProcessing, FlipInsideAnEllipseChangesNothingOutside)
 TEST(RegionProcessing, SizeChangingOperationStaysCentredOnTheSelection)
 {
     PictureDocument doc;
-    doc.setPicture(testsupport::solid(100, 100, qRgb(0, 0, 0)));
+    QImage picture = testsupport::solid(100, 100, qRgb(0, 0, 0));
+    for (int y = 30; y < 50; ++y)
+        for (int x = 20; x < 60; ++x)
+            picture.setPixel(x, y, qRgb(255, 255, 255));
+    doc.setPicture(picture);
     doc.setRegion(Region::rectangle(QRect(20, 30, 40, 20)));
-    doc.applyOperation([](const QImage& img) {
-        QImage out(img.width() / 2, img.height() / 2, QImage::Format_RGB32);
-        out.fill(qRgb(255, 255, 255));
-        return out;
-    });
-    // 20 x 10 centred on the old centre (40, 40).
+    doc.applyOperation(*imaging::ops::findOperation("size"), {20, 10, false});
+    // 20 x 10 centred on the old centre (40, 40); nothing outside the old area changes.
     EXPECT_EQ(doc.region().bounds(), QRect(30, 35, 20, 10));
     EXPECT_EQ(doc.picture().pixel(30, 35), qRgb(255, 255, 255));
     EXPECT_EQ(doc.picture().pixel(49, 44), qRgb(255, 255, 255));
-    EXPECT_EQ(doc.picture().pixel(29, 35), qRgb(0, 0, 0));
-    EXPECT_EQ(doc.picture().pixel(20, 30), qRgb(0, 0, 0));
+    EXPECT_EQ(doc.picture().pixel(19, 35), qRgb(0, 0, 0));
+    EXPECT_EQ(doc.picture().pixel(40, 29), qRgb(0, 0, 0));
+}
+
+TEST(RegionProcessing, AMedianInsideAnEllipseOnADarkPictureAddsNoLightAtTheEdge)
+{
+    // Dark grain: a white work copy around the shape would show as a light halo at its edge.
+    QImage dark(90, 70, QImage::Format_RGB32);
+    for (int y = 0; y < dark.height(); ++y)
+        for (int x = 0; x < dark.width(); ++x)
+            dark.setPixel(x, y, qRgb(20 + (x * 7 + y * 3) % 30, 15 + (x + y * 5) % 25, 10 + (x * y) % 20));
+    for (const char* id : {"median", "average", "oilify"}) {
+        SCOPED_TRACE(id);
+        PictureDocument doc;
+        doc.setPicture(dark);
+        doc.setRegion(Region::ellipse(QRect(15, 10, 60, 50)));
+        const auto* op = imaging::ops::findOperation(id);
+        doc.applyOperation(*op, {9});
+        int lightest = 0;
+        for (int y = 0; y < dark.height(); ++y)
+            for (int x = 0; x < dark.width(); ++x)
+                lightest = std::max(lightest, qGray(doc.picture().pixel(x, y)));
+        EXPECT_LT(lightest, 80);
+    }
 }
 
 TEST(RegionProcessing, WholePictureWithoutSelection)
 {
     PictureDocument doc;
     doc.setPicture(start());
-    doc.applyOperation([](const QImage& img) { return imaging::ops::reverse(img); });
+    doc.applyOperation(*imaging::ops::findOperation("reverse"), {});
     EXPECT_EQ(doc.picture().pixel(0, 0), start().pixel(119, 0));
 }
 
@@ -140,7 +163,7 @@ TEST(Dragging, RightClickAfterAnEditDoesNotThrowTheEditAway)
 {
     PictureDocument doc;
     doc.setPicture(start());
-    doc.applyOperation([](const QImage& img) { return imaging::ops::flip(img); });
+    doc.applyOperation(*imaging::ops::findOperation("flip"), {});
     const QImage edited = doc.picture();
     doc.setRegion(Region::rectangle(QRect(5, 5, 10, 10)));
     doc.release(Qt::RightButton);

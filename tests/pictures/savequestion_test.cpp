@@ -40,7 +40,7 @@ struct EditedPicture : Program
     {
         first = picture("first.png", testsupport::photoLike(60, 40));
         w->OpenFile(first);
-        EXPECT_TRUE(tab->runEdit([](const QImage& img) { return imaging::ops::flip(img); }, "Error \n"));
+        EXPECT_TRUE(tab->runEdit("flip", {}, "Error \n"));
         flipped = tab->currentPicture();
         tab->saveChooser = acceptPreset;
         w->selectTab(shell::TabThumbnails);

@@ -70,7 +70,7 @@ TEST(PictureDrawing, ObjectsDraggedInViewCoordinatesLandMappedInThePicture)
         d.action("mnuSetObjecttoDrawColor")->trigger();
         d.action(c.item)->trigger();
         d.action("mnuEnableDraw")->trigger();
-        ASSERT_TRUE(d.tab->DrawEnabled);
+        ASSERT_TRUE(d.tab->drawing().DrawEnabled);
         const QPoint from(10, 10), to(100, 50);
         ASSERT_EQ(d.tab->Image1->viewToBitmap(from).toPoint(), from * 100 / c.zoom);
         d.drag(from, to);
@@ -107,45 +107,45 @@ TEST(PictureDrawing, DrawModeRoutes)
     Drawing d({200, 150});
     auto checked = [&](const char* name) { return d.action(name)->isChecked(); };
     d.action("mnuEnableDraw")->trigger();
-    EXPECT_TRUE(d.tab->DrawEnabled);
+    EXPECT_TRUE(d.tab->drawing().DrawEnabled);
     EXPECT_TRUE(checked("mnuEnableDraw"));
     EXPECT_FALSE(checked("mnuDisableDraw"));
     d.action("mnuEnableDraw")->trigger(); // checked: switches off
-    EXPECT_FALSE(d.tab->DrawEnabled);
+    EXPECT_FALSE(d.tab->drawing().DrawEnabled);
     EXPECT_TRUE(checked("mnuDisableDraw"));
 
     QAction* button = d.tab->AdvToolBar1->findChild<QAction*>("TDrawBtn");
     button->trigger();
-    EXPECT_TRUE(d.tab->DrawEnabled);
-    d.tab->DrawKind = "Shape";
+    EXPECT_TRUE(d.tab->drawing().DrawEnabled);
+    d.tab->drawing().DrawKind = DrawingSession::Kind::Shape;
     button->trigger(); // the button keeps the kind
-    EXPECT_FALSE(d.tab->DrawEnabled);
-    EXPECT_EQ(d.tab->DrawKind, "Shape");
+    EXPECT_FALSE(d.tab->drawing().DrawEnabled);
+    EXPECT_EQ(d.tab->drawing().DrawKind, DrawingSession::Kind::Shape);
     button->trigger();
     d.action("mnuDisableDraw")->trigger(); // Disable Draw goes back to objects
-    EXPECT_FALSE(d.tab->DrawEnabled);
-    EXPECT_EQ(d.tab->DrawKind, "Object");
+    EXPECT_FALSE(d.tab->drawing().DrawEnabled);
+    EXPECT_EQ(d.tab->drawing().DrawKind, DrawingSession::Kind::Object);
 
     // A right click over the picture leaves draw mode.
     d.action("mnuEnableDraw")->trigger();
-    d.tab->DrawKind = "Text";
+    d.tab->drawing().DrawKind = DrawingSession::Kind::Text;
     const QPoint at = d.tab->Image1->bitmapToView(QPointF(50, 50));
     QTest::mouseClick(d.viewport(), Qt::RightButton, {}, at);
-    EXPECT_FALSE(d.tab->DrawEnabled);
-    EXPECT_EQ(d.tab->DrawKind, "Object");
+    EXPECT_FALSE(d.tab->drawing().DrawEnabled);
+    EXPECT_EQ(d.tab->drawing().DrawKind, DrawingSession::Kind::Object);
 
     // Cancelling the text or the shape dialog leaves draw mode too.
     for (const char* item : {"mnuAddTexttoPicture", "mnuAddShapestoPicture"}) {
         SCOPED_TRACE(item);
         bool onWhileShown = false;
         whenModal([&](QWidget* dialog) {
-            onWhileShown = d.tab->DrawEnabled;
+            onWhileShown = d.tab->drawing().DrawEnabled;
             clickButton(dialog, "CancelBtn");
         });
         d.action(item)->trigger();
         EXPECT_TRUE(onWhileShown);
-        EXPECT_FALSE(d.tab->DrawEnabled);
-        EXPECT_EQ(d.tab->DrawKind, "Object");
+        EXPECT_FALSE(d.tab->drawing().DrawEnabled);
+        EXPECT_EQ(d.tab->drawing().DrawKind, DrawingSession::Kind::Object);
     }
     // After that a left drag selects instead of drawing.
     d.tab->selectArea(PictureDocument::MarkMode::Rectangle);
@@ -166,9 +166,9 @@ TEST(PictureDrawing, TextIsPlacedAtEachClickWithItsFrame)
     d.g.TextColor = 0x0000ff;          // red (BGR)
     d.g.TextRectangleColor = 0xff0000; // blue
     d.action("mnuAddTexttoPicture")->trigger();
-    ASSERT_TRUE(d.tab->DrawEnabled);
+    ASSERT_TRUE(d.tab->drawing().DrawEnabled);
     EXPECT_EQ(d.g.TextToDraw, "one\ntwo\nthree");
-    EXPECT_EQ(d.tab->TextStyleCode, 7);
+    EXPECT_EQ(d.tab->drawing().TextStyleCode, 7);
     EXPECT_TRUE(d.g.TextRectangle);
     const QPoint click(60, 80);
     QTest::mouseClick(d.viewport(), Qt::LeftButton, {}, d.tab->Image1->bitmapToView(click));
@@ -272,13 +272,13 @@ TEST(PictureDrawing, PenThicknessFromItsDialogDrawsThickerLines)
         clickButton(dialog, "OKBtn1");
     });
     d.action("mnuSetObjecttoDrawThickness")->trigger();
-    EXPECT_EQ(d.tab->PenWidth, 7);
+    EXPECT_EQ(d.tab->drawing().PenWidth, 7);
     whenModal([](QWidget* dialog) {
         testsupport::child<QSlider>(dialog, "TrackBar1")->setValue(2);
         clickButton(dialog, "CancelBtn");
     });
     d.action("mnuSetObjecttoDrawThickness")->trigger();
-    EXPECT_EQ(d.tab->PenWidth, 7); // cancelled
+    EXPECT_EQ(d.tab->drawing().PenWidth, 7); // cancelled
     EXPECT_TRUE(d.g.ValueDialogCancelled);
 
     d.action("mnuEnableDraw")->trigger();

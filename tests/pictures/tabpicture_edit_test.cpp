@@ -10,8 +10,10 @@
 
 #include <QAbstractSlider>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QProcess>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolBar>
@@ -430,4 +432,28 @@ TEST(PictureEditing, EveryImageMenuCommandWorksAndUndoesWithAndWithoutASelection
             EXPECT_EQ(testsupport::compareImages(rgb(e.original), rgb(e.tab->currentPicture()), 0, "undo"), "");
         }
     }
+}
+
+TEST(PictureEditing, AnEditOfARegionGivesTheSamePixelsAsTheCommandLine)
+{
+    // The program and lumora-img share one region routine: the same median on the same
+    // ellipse gives the same picture, to the pixel.
+    Editing e;
+    const QRect box(12, 9, 50, 36);
+    e.tab->document().setRegion(ops::Region::ellipse(box));
+    answerDialog(true, [](QWidget* d) { control<QAbstractSlider>(d, "TrackBar1")->setValue(7); });
+    e.action("mnuMedian")->trigger();
+    ASSERT_EQ(e.versionCount(), 2);
+
+    const QString in = QDir(e.g.TempFolder).filePath("cli-in.png");
+    const QString out = QDir(e.g.TempFolder).filePath("cli-out.png");
+    ASSERT_TRUE(e.original.save(in));
+    QProcess tool;
+    tool.start(LUMORA_IMG,
+               {"apply", "median:7", in, out, "--region",
+                QString("ellipse:%1,%2,%3,%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(testsupport::compareImages(rgb(QImage(out)), rgb(e.tab->currentPicture()), 0, "cli-vs-tab"), "");
+    EXPECT_NE(rgb(e.original), rgb(e.tab->currentPicture()));
 }

@@ -30,8 +30,7 @@ namespace {
 
 void flip(TTabPicture1* tab)
 {
-    ASSERT_TRUE(
-        tab->runEdit([](const QImage& img) { return imaging::ops::flip(img); }, "An error occured in application, \n"));
+    ASSERT_TRUE(tab->runEdit("flip", {}, "An error occured in application, \n"));
 }
 
 } // namespace
@@ -77,7 +76,7 @@ TEST(PictureTab, EditsAndUndoStepBackToVersionOne)
     EXPECT_EQ(testsupport::compareImages(afterOne, p.version(2), 0, "v2-file"), "");
     EXPECT_EQ(testsupport::compareImages(opened, p.version(1), 0, "v1-file"), "");
     p.tab->UndoImageEdit1Click();
-    EXPECT_FALSE(QFileInfo::exists(p.g.TempFolder + "Beach@3.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(p.g.TempFolder + "Beach@3.jpg")); // kept for redo
     EXPECT_EQ(testsupport::compareImages(afterOne, p.tab->currentPicture(), 0, "undo-one"), "");
     for (int i = 0; i < 3; ++i)
         p.tab->UndoImageEdit1Click();
@@ -85,6 +84,39 @@ TEST(PictureTab, EditsAndUndoStepBackToVersionOne)
     EXPECT_TRUE(QFileInfo::exists(p.g.TempFolder + "Beach@1.jpg"));
     EXPECT_EQ(p.tab->versions().UndoIndex(), 1);
     EXPECT_TRUE(p.g.PictureModified); // undo does not clear it
+}
+
+TEST(PictureTab, RedoStepsForwardThroughUndoneEditsUntilANewEdit)
+{
+    Program p;
+    p.w->OpenFile(p.picture("Beach.png", testsupport::photoLike(64, 48)));
+    QAction* redo = p.action("mnuRedoEdit");
+    ASSERT_NE(redo, nullptr);
+    EXPECT_TRUE(redo->shortcuts().contains(QKeySequence("Ctrl+Y")));
+    EXPECT_TRUE(redo->shortcuts().contains(QKeySequence("Ctrl+Shift+Z")));
+    // Three edits: versions 2, 3 and 4.
+    QList<QImage> shown{p.tab->currentPicture()};
+    for (const char* op : {"flip", "reverse", "invert"}) {
+        ASSERT_TRUE(p.tab->runEdit(op, {}, "Error \n"));
+        shown << p.tab->currentPicture();
+    }
+    auto exists = [&](int n) { return QFileInfo::exists(p.g.TempFolder + QString("Beach@%1.png").arg(n)); };
+    p.action("mnuUndoImageEdit")->trigger();
+    p.action("mnuUndoImageEdit")->trigger();
+    EXPECT_EQ(testsupport::compareImages(shown[1], p.tab->currentPicture(), 0, "two-undos"), "");
+    EXPECT_TRUE(exists(3));
+    EXPECT_TRUE(exists(4));
+    redo->trigger();
+    EXPECT_EQ(testsupport::compareImages(shown[2], p.tab->currentPicture(), 0, "redo"), "");
+    EXPECT_EQ(p.tab->versions().UndoIndex(), 3);
+    // A new edit drops version 4 and takes its number.
+    ASSERT_TRUE(p.tab->runEdit("flip", {}, "Error \n"));
+    const QImage edited = p.tab->currentPicture();
+    EXPECT_EQ(p.tab->versions().UndoIndex(), 4);
+    EXPECT_EQ(testsupport::compareImages(edited, p.version(4), 0, "new-v4"), "");
+    EXPECT_FALSE(exists(5));
+    redo->trigger(); // nothing above
+    EXPECT_EQ(testsupport::compareImages(edited, p.tab->currentPicture(), 0, "nothing-to-redo"), "");
 }
 
 TEST(PictureTab, ClosingTheProgramLeavesNoVersionBehind)
@@ -248,7 +280,7 @@ TEST(PictureTab, AFileThatCannotBeReadShowsTheEngineErrorAndLeavesTheTabAsItWas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         p.w->OpenFile(good);
-        ASSERT_TRUE(p.tab->runEdit([](const QImage& img) { return imaging::ops::flip(img); }, "Error \n"));
+        ASSERT_TRUE(p.tab->runEdit("flip", {}, "Error \n"));
         const QImage edited = p.tab->currentPicture();
         const QString status = p.w->statusPanel(0)->text();
         p.prompter.warnings.clear();

@@ -47,14 +47,57 @@ TEST(VersionHistory, VersionsRestoreExactPixelsEvenUnderAJpegName)
     auto shown = h.undo(&error);
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(testsupport::compareImages(v2, *shown, 0, "undo-v2"), "");
-    EXPECT_FALSE(temp.exists("Beach@3.jpg"));
+    EXPECT_TRUE(temp.exists("Beach@3.jpg")); // kept for redo until the next edit
     for (int i = 0; i < 3; ++i)
         shown = h.undo(&error);
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(testsupport::compareImages(v1, *shown, 0, "undo-v1"), "");
     EXPECT_TRUE(temp.exists("Beach@1.jpg"));
-    EXPECT_FALSE(temp.exists("Beach@2.jpg"));
     EXPECT_EQ(h.UndoIndex(), 1);
+}
+
+TEST(VersionHistory, RedoStepsForwardUntilANewEditDropsTheVersionsAbove)
+{
+    TempProgramFolder temp;
+    VersionHistory h;
+    h.reset(temp.path(), "Beach.jpg", false);
+    QList<QImage> v;
+    for (int seed = 1; seed <= 5; ++seed)
+        v << testsupport::noise(24, 16, QImage::Format_RGB32, seed);
+    // Opened (version 1) and three edits.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(h.SaveSnapshot(v[i]));
+    EXPECT_FALSE(h.redo().has_value()); // nothing undone yet
+    // Two undos: version 2 shows, 3 and 4 stay on disk.
+    h.undo();
+    const auto two = h.undo();
+    ASSERT_TRUE(two.has_value());
+    EXPECT_EQ(testsupport::compareImages(v[1], *two, 0, "undo-twice"), "");
+    EXPECT_TRUE(temp.exists("Beach@3.jpg"));
+    EXPECT_TRUE(temp.exists("Beach@4.jpg"));
+    // One redo: version 3 again.
+    const auto three = h.redo();
+    ASSERT_TRUE(three.has_value());
+    EXPECT_EQ(testsupport::compareImages(v[2], *three, 0, "redo"), "");
+    EXPECT_EQ(h.UndoIndex(), 3);
+    EXPECT_TRUE(h.canRedo());
+    // The redone pixels are the current version: the same picture again is no edit.
+    EXPECT_FALSE(h.SaveSnapshot(v[2]));
+    EXPECT_TRUE(h.canRedo());
+    // A new edit: version 4 of the old line is gone, the new one takes its number.
+    ASSERT_TRUE(h.SaveSnapshot(v[4]));
+    h.waitForWrites();
+    EXPECT_FALSE(h.canRedo());
+    EXPECT_FALSE(h.redo().has_value());
+    EXPECT_EQ(h.UndoIndex(), 4);
+    EXPECT_EQ(h.newestVersion(), 4);
+    EXPECT_FALSE(temp.exists("Beach@5.jpg"));
+    const auto back = h.undo();
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(testsupport::compareImages(v[2], *back, 0, "undo-after-new-edit"), "");
+    const auto forward = h.redo();
+    ASSERT_TRUE(forward.has_value());
+    EXPECT_EQ(testsupport::compareImages(v[4], *forward, 0, "redo-new-edit"), "");
 }
 
 TEST(VersionHistory, IndexedAndMonoPicturesComeBackExactly)

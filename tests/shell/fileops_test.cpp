@@ -44,6 +44,7 @@ struct Window : RunningProgram
         : RunningProgram({startFolder, 37, {}, {}})
     {
         ops = w->findChild<FileOperations*>("FileOperations1");
+        ops->setArchive(std::make_shared<platform::LibzipArchive>());
     }
     QAction* toolbarAction(const char* name) const { return w->AdvToolBar1->findChild<QAction*>(name); }
     QString folder() const { return QDir::cleanPath(QDir::fromNativeSeparators(w->currentFolder())); }

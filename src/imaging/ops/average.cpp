@@ -1,4 +1,5 @@
 #include "imaging/ops/bandpool.h"
+#include "imaging/ops/descriptors.h"
 #include "imaging/ops/filters.h"
 #include "imaging/ops/pixels.h"
 
@@ -104,6 +105,13 @@ QImage average(const QImage& image, const AverageParams& params, const Context& 
         },
         4 * params.size); // each band first sums `size` rows: keep that small against its height
     return out;
+}
+
+std::vector<Descriptor> averageDescriptors()
+{
+    using namespace declare;
+    return {op("average", "Average", "effect", {pixels("size", "Neighbourhood size", 2, 255, 2, 10, 10)}, false,
+               [](const QImage& im, const ParamValues& v, const Context& c) { return average(im, {num(v, 0)}, c); })};
 }
 
 } // namespace imaging::ops

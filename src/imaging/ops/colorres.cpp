@@ -1,4 +1,5 @@
 #include "imaging/ops/colorres.h"
+#include "imaging/ops/descriptors.h"
 
 #include "imaging/ops/bandpool.h"
 #include "imaging/ops/pixels.h"
@@ -352,6 +353,28 @@ QImage colorRes(const QImage& image, const ColorResParams& params, const Context
         return packMono(out, QImage::Format_Mono);
     }
     return out;
+}
+
+std::vector<Descriptor> colorResDescriptors()
+{
+    using namespace declare;
+    return {
+        op("colorres", "Colour Resolution", "colour",
+           {integer("bits", "Bits per pixel (1-8, 16, 24, 32)", 1, 32, 8),
+            choice("palette", "Palette", 0, {"optimized", "fixed", "grey", "user"}, 0),
+            boolean("dither", "Dither", false),
+            {"colours", "User palette", ParamType::ColourList, 0, 256, QVariant::fromValue(QList<uint>()), {}}},
+           false,
+           [](const QImage& im, const ParamValues& v, const Context& c) {
+               ColorResParams p;
+               p.bits = num(v, 0);
+               p.palette = ColorResParams::Palette(num(v, 1));
+               p.dither = flag(v, 2);
+               for (uint colour : v[3].value<QList<uint>>())
+                   p.colours.append(QRgb(colour));
+               return colorRes(im, p, c);
+           }),
+    };
 }
 
 } // namespace imaging::ops

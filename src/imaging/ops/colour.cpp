@@ -1,4 +1,5 @@
 #include "imaging/ops/colour.h"
+#include "imaging/ops/descriptors.h"
 
 #include "imaging/ops/bandpool.h"
 #include "imaging/ops/pixels.h"
@@ -319,6 +320,53 @@ qint64 colorCount(const QImage& image, const Region* region, const Context& ctx)
     for (uint64_t v : all)
         n += std::popcount(v);
     return n;
+}
+
+std::vector<Descriptor> colourDescriptors()
+{
+    using namespace declare;
+    ParamSpec green = integer("green", "Green gamma (1/100)", 1, 1000, 100, 0, 49);
+    green.follows = 0;
+    ParamSpec blue = integer("blue", "Blue gamma (1/100)", 1, 1000, 100, 0, 49);
+    blue.follows = 0;
+    const QStringList channels = {"all", "red", "green", "blue"};
+    std::vector<Descriptor> all = {
+        op("intensity", "Brightness", "colour", {integer("change", "Change", -1000, 1000, 0, 0, 100)}, false,
+           [](const QImage& im, const ParamValues& v, const Context& c) { return intensity(im, {num(v, 0)}, c); }),
+        op("contrast", "Contrast", "colour", {integer("change", "Change", -1000, 1000, 0, 0, 100)}, false,
+           [](const QImage& im, const ParamValues& v, const Context& c) { return contrast(im, {num(v, 0)}, c); }),
+        op("saturation", "Saturation", "colour", {integer("change", "Change", -1000, 1000, 0, 0, 100)}, false,
+           [](const QImage& im, const ParamValues& v, const Context& c) { return saturation(im, {num(v, 0)}, c); }),
+        op("hue", "Hue", "colour", {integer("angle", "Angle (degrees)", -360, 360, 0, 0, 36)}, false,
+           [](const QImage& im, const ParamValues& v, const Context& c) { return hue(im, {num(v, 0)}, c); }),
+        // One value gamma-corrects every channel alike; three give red, green and blue their own.
+        op("gamma", "Gamma Correct", "colour",
+           {integer("gamma", "Gamma (1/100; red when three are given)", 1, 1000, 100, 0, 49), green, blue}, false,
+           [](const QImage& im, const ParamValues& v, const Context& c) {
+               if (num(v, 0) == num(v, 1) && num(v, 1) == num(v, 2))
+                   return gammaCorrect(im, {num(v, 0)}, c);
+               return gammaCorrectChannels(im, num(v, 0), num(v, 1), num(v, 2), c);
+           }),
+        op("intensitydetect", "Intensity Detect", "colour",
+           {integer("low", "Low", 0, 255, 128, 0, 12), integer("high", "High", 0, 255, 255, 0, 12),
+            colour("in", "In-range colour", 0xff000000), colour("out", "Out-of-range colour", 0xffffffff),
+            choice("channel", "Channel", 0, channels, 0)},
+           false,
+           [](const QImage& im, const ParamValues& v, const Context& c) {
+               return intensityDetect(im, {num(v, 0), num(v, 1), rgb(v, 2), rgb(v, 3), num(v, 4)}, c);
+           }),
+        op("invert", "Invert Color", "colour", {}, false,
+           [](const QImage& im, const ParamValues&, const Context& c) { return invert(im, c); }),
+        op("stretchintensity", "Stretch Intensity", "colour", {}, false,
+           [](const QImage& im, const ParamValues&, const Context& c) { return stretchIntensity(im, c); }),
+        op("colorcount", "Count Number of Unique Colors", "colour", {}, false, {}),
+        op("fill", "Fill Area with Selected Color", "colour", {colour("colour", "Colour", 0xffffffff)}, false,
+           [](const QImage& im, const ParamValues& v, const Context& c) { return fill(im, rgb(v, 0), c); }),
+    };
+    for (Descriptor& d : all)
+        if (d.id == "colorcount")
+            d.measure = [](const QImage& im, const Region* r, const Context& c) { return colorCount(im, r, c); };
+    return all;
 }
 
 } // namespace imaging::ops

@@ -1,4 +1,5 @@
 #include "imaging/ops/bandpool.h"
+#include "imaging/ops/descriptors.h"
 #include "imaging/ops/filters.h"
 #include "imaging/ops/pixels.h"
 
@@ -163,6 +164,27 @@ QImage addNoise(const QImage& image, const NoiseParams& params, const Context& c
         }
     });
     return out;
+}
+
+std::vector<Descriptor> effectsDescriptors()
+{
+    using namespace declare;
+    return {
+        op("posterize", "Posterize", "effect", {integer("levels", "Levels", 2, 64, 2, 5, 2)}, false,
+           [](const QImage& im, const ParamValues& v, const Context& c) { return posterize(im, {num(v, 0)}, c); }),
+        op("mosaic", "Mosaic", "effect", {pixels("size", "Tile size", 2, 64, 2, 5, 5)}, false,
+           [](const QImage& im, const ParamValues& v, const Context& c) { return mosaic(im, {num(v, 0)}, c); }),
+        op("sharpen", "Sharpen", "effect", {integer("amount", "Amount", -1000, 1000, 0, 50, 50)}, false,
+           [](const QImage& im, const ParamValues& v, const Context& c) { return sharpen(im, {num(v, 0)}, c); }),
+        op("noise", "Add Noise", "effect",
+           {integer("range", "Range", 0, 1000, 0, 25, 25),
+            choice("channel", "Channel", 0, {"all", "red", "green", "blue"}, 1),
+            integer("seed", "Seed", 0, 0xffffffffLL, 1)},
+           false,
+           [](const QImage& im, const ParamValues& v, const Context& c) {
+               return addNoise(im, {num(v, 0), num(v, 1), quint32(v[2].toLongLong())}, c);
+           }),
+    };
 }
 
 } // namespace imaging::ops

@@ -1,4 +1,5 @@
 #include "imaging/ops/bandpool.h"
+#include "imaging/ops/descriptors.h"
 #include "imaging/ops/geometry.h"
 #include "imaging/ops/pixels.h"
 
@@ -76,6 +77,17 @@ QImage reverse(const QImage& image, const Context& ctx)
         }
     });
     return out;
+}
+
+std::vector<Descriptor> flipDescriptors()
+{
+    using namespace declare;
+    return {
+        op("flip", "Flip Image", "geometry", {}, true,
+           [](const QImage& im, const ParamValues&, const Context& c) { return flip(im, c); }),
+        op("reverse", "Reverse Image", "geometry", {}, true,
+           [](const QImage& im, const ParamValues&, const Context& c) { return reverse(im, c); }),
+    };
 }
 
 } // namespace imaging::ops

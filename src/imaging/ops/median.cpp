@@ -1,4 +1,5 @@
 #include "imaging/ops/bandpool.h"
+#include "imaging/ops/descriptors.h"
 #include "imaging/ops/filters.h"
 #include "imaging/ops/pixels.h"
 
@@ -364,6 +365,13 @@ QImage median(const QImage& image, const MedianParams& params, const Context& ct
         },
         1);
     return out;
+}
+
+std::vector<Descriptor> medianDescriptors()
+{
+    using namespace declare;
+    return {op("median", "Median", "effect", {pixels("size", "Neighbourhood size", 2, 100, 2, 5, 5)}, false,
+               [](const QImage& im, const ParamValues& v, const Context& c) { return median(im, {num(v, 0)}, c); })};
 }
 
 } // namespace imaging::ops

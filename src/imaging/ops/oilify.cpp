@@ -1,4 +1,5 @@
 #include "imaging/ops/bandpool.h"
+#include "imaging/ops/descriptors.h"
 #include "imaging/ops/filters.h"
 #include "imaging/ops/pixels.h"
 
@@ -190,6 +191,13 @@ QImage oilify(const QImage& image, const OilifyParams& params, const Context& ct
         },
         1);
     return out;
+}
+
+std::vector<Descriptor> oilifyDescriptors()
+{
+    using namespace declare;
+    return {op("oilify", "Oilify", "effect", {pixels("size", "Neighbourhood size", 2, 255, 2, 10, 10)}, false,
+               [](const QImage& im, const ParamValues& v, const Context& c) { return oilify(im, {num(v, 0)}, c); })};
 }
 
 } // namespace imaging::ops

@@ -251,27 +251,6 @@ Piece extractFloater(const QImage& picture, const Region& region)
     return piece;
 }
 
-Piece liftRegion(const QImage& picture, const Region& region)
-{
-    Piece floater = extractFloater(picture, region);
-    if (floater.image.isNull())
-        return floater;
-    QImage work;
-    const int whiteIndex = isPaletted(picture) ? int(picture.colorTable().indexOf(qRgb(255, 255, 255))) : -1;
-    if (!isPaletted(picture)) {
-        work = QImage(floater.image.size(), floater.image.format());
-        work.fill(Qt::white);
-    } else if (whiteIndex >= 0) {
-        work = floater.image.copy();
-        work.fill(uint(whiteIndex));
-    } else {
-        work = QImage(floater.image.size(), toWorkFormat(picture).format());
-        work.fill(Qt::white);
-    }
-    combine(work, work.rect(), floater.image, QPoint(0, 0), &floater.region);
-    return {work, floater.region};
-}
-
 QImage putBack(const QImage& picture, const Region& oldRegion, const Piece& piece, Region* newRegion)
 {
     const QRect a = oldRegion.bounds(), b = piece.region.bounds();

@@ -65,9 +65,6 @@ struct Piece
 // region's shape moved to the piece's top-left corner.
 Piece extractFloater(const QImage& picture, const Region& region);
 
-// The work copy a region operation runs on: the floater with white outside the shape.
-Piece liftRegion(const QImage& picture, const Region& region);
-
 // Puts a processed piece back: its region is moved so that the centre of its bounding
 // rectangle lands on the centre of `oldRegion`'s (an operation that changed the size keeps
 // the selection's centre), and the piece's pixels inside the moved region replace the

@@ -1,307 +1,14 @@
 #include "imaging/ops/registry.h"
 
-#include "imaging/ops/colorres.h"
-#include "imaging/ops/colour.h"
-#include "imaging/ops/filters.h"
-#include "imaging/ops/geometry.h"
+#include "imaging/ops/descriptors.h"
 
 #include <QColor>
+#include <algorithm>
+#include <cmath>
 
 namespace imaging::ops {
 
 namespace {
-
-ParamSpec integer(const QString& id, const QString& name, qint64 min, qint64 max, qint64 def)
-{
-    return {id, name, ParamType::Integer, min, max, QVariant(def), {}};
-}
-
-ParamSpec boolean(const QString& id, const QString& name, bool def)
-{
-    return {id, name, ParamType::Boolean, 0, 1, QVariant(def), {}};
-}
-
-ParamSpec colour(const QString& id, const QString& name, QRgb def)
-{
-    return {id, name, ParamType::Colour, 0, 0xffffffffLL, QVariant(uint(def)), {}};
-}
-
-ParamSpec choice(const QString& id, const QString& name, int min, const QStringList& names, int def)
-{
-    return {id, name, ParamType::Choice, min, min + names.size() - 1, QVariant(def), names};
-}
-
-int num(const ParamValues& v, int i)
-{
-    return v[i].toInt();
-}
-
-bool flag(const ParamValues& v, int i)
-{
-    return v[i].toBool();
-}
-
-QRgb rgb(const ParamValues& v, int i)
-{
-    return QRgb(v[i].toUInt());
-}
-
-const QStringList Compass = {"north", "northeast", "east", "southeast", "south", "southwest", "west", "northwest"};
-
-// An operation that is its own inverse.
-std::optional<Invocation> self(const QString& id, const ParamValues& v)
-{
-    return Invocation{id, v};
-}
-
-std::vector<Descriptor> build()
-{
-    std::vector<Descriptor> all;
-    auto add = [&](Descriptor d) { all.push_back(std::move(d)); };
-
-    // Geometry.
-    add({"flip",
-         "Flip Image",
-         "geometry",
-         {},
-         true,
-         [](const QImage& im, const ParamValues&, const Context& c) { return flip(im, c); },
-         {},
-         [](const ParamValues& v) { return self("flip", v); }});
-    add({"reverse",
-         "Reverse Image",
-         "geometry",
-         {},
-         true,
-         [](const QImage& im, const ParamValues&, const Context& c) { return reverse(im, c); },
-         {},
-         [](const ParamValues& v) { return self("reverse", v); }});
-    add({"rotate",
-         "Rotate Image",
-         "geometry",
-         {integer("angle", "Angle (1/100 degree, clockwise)", -36000, 36000, 0),
-          boolean("resize", "Resize to fit", true), colour("fill", "Fill colour", 0xffffffff)},
-         true,
-         [](const QImage& im, const ParamValues& v, const Context& c) {
-             return rotate(im, {num(v, 0), flag(v, 1), rgb(v, 2)}, c);
-         },
-         {},
-         [](const ParamValues& v) -> std::optional<Invocation> {
-             // Quarter turns that keep every pixel undo exactly.
-             if (num(v, 0) % 9000 != 0 || !flag(v, 1))
-                 return std::nullopt;
-             return Invocation{"rotate", {-num(v, 0), true, v[2]}};
-         }});
-    add({"shear",
-         "Shear Image",
-         "geometry",
-         {integer("angle", "Angle (1/100 degree)", -4500, 4500, 0), boolean("horizontal", "Horizontal", true),
-          colour("fill", "Fill colour", 0xffffffff)},
-         true,
-         [](const QImage& im, const ParamValues& v, const Context& c) {
-             return shear(im, {num(v, 0), flag(v, 1), rgb(v, 2)}, c);
-         },
-         {},
-         {}});
-    add({"size",
-         "Resize Image",
-         "geometry",
-         {integer("width", "Width", 1, 65535, 1), integer("height", "Height", 1, 65535, 1),
-          boolean("resample", "Resample (smooth edges)", true)},
-         true,
-         [](const QImage& im, const ParamValues& v, const Context& c) {
-             return resize(im, {num(v, 0), num(v, 1), flag(v, 2)}, c);
-         },
-         {},
-         {}});
-
-    // Colour.
-    add({"intensity",
-         "Brightness",
-         "colour",
-         {integer("change", "Change", -1000, 1000, 0)},
-         false,
-         [](const QImage& im, const ParamValues& v, const Context& c) { return intensity(im, {num(v, 0)}, c); },
-         {},
-         {}});
-    add({"contrast",
-         "Contrast",
-         "colour",
-         {integer("change", "Change", -1000, 1000, 0)},
-         false,
-         [](const QImage& im, const ParamValues& v, const Context& c) { return contrast(im, {num(v, 0)}, c); },
-         {},
-         {}});
-    add({"saturation",
-         "Saturation",
-         "colour",
-         {integer("change", "Change", -1000, 1000, 0)},
-         false,
-         [](const QImage& im, const ParamValues& v, const Context& c) { return saturation(im, {num(v, 0)}, c); },
-         {},
-         {}});
-    add({"hue",
-         "Hue",
-         "colour",
-         {integer("angle", "Angle (degrees)", -360, 360, 0)},
-         false,
-         [](const QImage& im, const ParamValues& v, const Context& c) { return hue(im, {num(v, 0)}, c); },
-         {},
-         {}});
-    add({"gamma",
-         "Gamma Correct",
-         "colour",
-         {integer("gamma", "Gamma (1/100)", 1, 1000, 100)},
-         false,
-         [](const QImage& im, const ParamValues& v, const Context& c) { return gammaCorrect(im, {num(v, 0)}, c); },
-         {},
-         {}});
-    add({"intensitydetect",
-         "Intensity Detect",
-         "colour",
-         {integer("low", "Low", 0, 255, 128), integer("high", "High", 0, 255, 255),
-          colour("in", "In-range colour", 0xff000000), colour("out", "Out-of-range colour", 0xffffffff),
-          choice("channel", "Channel", 0, {"all", "red", "green", "blue"}, 0)},
-         false,
-         [](const QImage& im, const ParamValues& v, const Context& c) {
-             return intensityDetect(im, {num(v, 0), num(v, 1), rgb(v, 2), rgb(v, 3), num(v, 4)}, c);
-         },
-         {},
-         {}});
-    add({"colorres",
-         "Colour Resolution",
-         "colour",
-         {integer("bits", "Bits per pixel (1-8, 16, 24, 32)", 1, 32, 8),
-          choice("palette", "Palette", 0, {"optimized", "fixed", "grey", "user"}, 0),
-          boolean("dither", "Dither", false),
-          {"colours", "User palette", ParamType::ColourList, 0, 256, QVariant::fromValue(QList<uint>()), {}}},
-         false,
-         [](const QImage& im, const ParamValues& v, const Context& c) {
-             ColorResParams p;
-             p.bits = num(v, 0);
-             p.palette = ColorResParams::Palette(num(v, 1));
-             p.dither = flag(v, 2);
-             for (uint colour : v[3].value<QList<uint>>())
-                 p.colours.append(QRgb(colour));
-             return colorRes(im, p, c);
-         },
-         {},
-         {}});
-    add({"invert",
-         "Invert Color",
-         "colour",
-         {},
-         false,
-         [](const QImage& im, const ParamValues&, const Context& c) { return invert(im, c); },
-         {},
-         [](const ParamValues& v) { return self("invert", v); }});
-    add({"stretchintensity",
-         "Stretch Intensity",
-         "colour",
-         {},
-         false,
-         [](const QImage& im, const ParamValues&, const Context& c) { return stretchIntensity(im, c); },
-         {},
-         {}});
-    add({"colorcount",
-         "Count Number of Unique Colors",
-         "colour",
-         {},
-         false,
-         {},
-         [](const QImage& im, const Region* r, const Context& c) { return colorCount(im, r, c); },
-         {}});
-    add({"fill",
-         "Fill Area with Selected Color",
-         "colour",
-         {colour("colour", "Colour", 0xffffffff)},
-         false,
-         [](const QImage& im, const ParamValues& v, const Context& c) { return fill(im, rgb(v, 0), c); },
-         {},
-         {}});
-
-    // Effects.
-    add({"posterize",
-         "Posterize",
-         "effect",
-         {integer("levels", "Levels", 2, 64, 2)},
-         false,
-         [](const QImage& im, const ParamValues& v, const Context& c) { return posterize(im, {num(v, 0)}, c); },
-         {},
-         {}});
-    add({"mosaic",
-         "Mosaic",
-         "effect",
-         {integer("size", "Tile size", 2, 64, 2)},
-         false,
-         [](const QImage& im, const ParamValues& v, const Context& c) { return mosaic(im, {num(v, 0)}, c); },
-         {},
-         {}});
-    add({"average",
-         "Average",
-         "effect",
-         {integer("size", "Neighbourhood size", 2, 255, 2)},
-         false,
-         [](const QImage& im, const ParamValues& v, const Context& c) { return average(im, {num(v, 0)}, c); },
-         {},
-         {}});
-    add({"median",
-         "Median",
-         "effect",
-         {integer("size", "Neighbourhood size", 2, 100, 2)},
-         false,
-         [](const QImage& im, const ParamValues& v, const Context& c) { return median(im, {num(v, 0)}, c); },
-         {},
-         {}});
-    add({"sharpen",
-         "Sharpen",
-         "effect",
-         {integer("amount", "Amount", -1000, 1000, 0)},
-         false,
-         [](const QImage& im, const ParamValues& v, const Context& c) { return sharpen(im, {num(v, 0)}, c); },
-         {},
-         {}});
-    add({"noise",
-         "Add Noise",
-         "effect",
-         {integer("range", "Range", 0, 1000, 0), choice("channel", "Channel", 0, {"all", "red", "green", "blue"}, 1),
-          integer("seed", "Seed", 0, 0xffffffffLL, 1)},
-         false,
-         [](const QImage& im, const ParamValues& v, const Context& c) {
-             return addNoise(im, {num(v, 0), num(v, 1), quint32(v[2].toLongLong())}, c);
-         },
-         {},
-         {}});
-    add({"oilify",
-         "Oilify",
-         "effect",
-         {integer("size", "Neighbourhood size", 2, 255, 2)},
-         false,
-         [](const QImage& im, const ParamValues& v, const Context& c) { return oilify(im, {num(v, 0)}, c); },
-         {},
-         {}});
-
-    // Filters.
-    add({"emboss",
-         "Emboss",
-         "filter",
-         {choice("direction", "Direction", 0, Compass, 0), integer("depth", "Depth", 0, 1000, 0)},
-         false,
-         [](const QImage& im, const ParamValues& v, const Context& c) {
-             return emboss(im, {num(v, 0), num(v, 1)}, c);
-         },
-         {},
-         {}});
-    add({"filter",
-         "Spatial Filter",
-         "filter",
-         {integer("kernel", "Kernel number (0-32)", 0, 32, 16)},
-         false,
-         [](const QImage& im, const ParamValues& v, const Context& c) { return spatialFilter(im, {num(v, 0)}, c); },
-         {},
-         {}});
-    return all;
-}
 
 bool readColour(QString text, QRgb* out)
 {
@@ -342,8 +49,54 @@ QString typeName(ParamType t)
 
 const std::vector<Descriptor>& operations()
 {
-    static const std::vector<Descriptor> all = build();
+    static const std::vector<Descriptor> all = [] {
+        std::vector<Descriptor> gathered;
+        for (auto declared :
+             {flipDescriptors, rotateDescriptors, resizeDescriptors, colourDescriptors, colorResDescriptors,
+              effectsDescriptors, averageDescriptors, medianDescriptors, oilifyDescriptors, spatialDescriptors})
+            for (Descriptor& d : declared())
+                gathered.push_back(std::move(d));
+        return gathered;
+    }();
     return all;
+}
+
+const ParamSpec* Descriptor::param(const QString& id) const
+{
+    const int i = paramIndex(id);
+    return i < 0 ? nullptr : &params[size_t(i)];
+}
+
+int Descriptor::paramIndex(const QString& id) const
+{
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[i].id == id)
+            return int(i);
+    return -1;
+}
+
+double toDialog(const ParamSpec& spec, qint64 kernelValue)
+{
+    return double(kernelValue) / std::max(1, spec.dialogScale);
+}
+
+qint64 fromDialog(const ParamSpec& spec, double dialogValue)
+{
+    return std::llround(dialogValue * std::max(1, spec.dialogScale));
+}
+
+ParamValues previewValues(const Descriptor& op, const ParamValues& values, double factor)
+{
+    ParamValues scaled = values;
+    if (!(factor > 0.0) || factor >= 1.0)
+        return scaled;
+    for (size_t i = 0; i < op.params.size() && qsizetype(i) < scaled.size(); ++i) {
+        const ParamSpec& p = op.params[i];
+        if (p.pixelSize)
+            scaled[qsizetype(i)] =
+                std::max(p.minimum, qint64(std::llround(values[qsizetype(i)].toLongLong() * factor)));
+    }
+    return scaled;
 }
 
 const Descriptor* findOperation(const QString& id)
@@ -467,6 +220,10 @@ ParamValues parseArguments(const Descriptor& op, const QString& text)
         }
         }
     }
+    // A value left out that follows another takes that one's value ("gamma 150" is 150 for all).
+    for (size_t i = size_t(parts.size()); i < op.params.size(); ++i)
+        if (op.params[i].follows >= 0)
+            values[qsizetype(i)] = values[op.params[i].follows];
     validate(op, values);
     return values;
 }

@@ -14,8 +14,9 @@
 namespace imaging::ops {
 
 // The catalogue of operations: what each is called, which parameters it takes with their
-// ranges and defaults, and how to run it. Menus, the batch converter, the command line, the
-// tests and the benchmarks all read it, so an operation is added here once.
+// ranges, defaults and slider steps, and how to run it. Each kernel file declares its own
+// descriptors (see descriptors.h); menus, dialogs, the command line, the tests and the
+// benchmarks all read them here, so an operation is declared once.
 
 enum class ParamType {
     Integer,   // qint64 within minimum..maximum
@@ -34,17 +35,24 @@ struct ParamSpec
     qint64 maximum = 0;
     QVariant defaultValue;
     QStringList choices;
+    // How a dialog's slider moves: a tick mark every `tick`, `pageStep` per page (0: the
+    // dialog picks).
+    int tick = 0;
+    int pageStep = 0;
+    // A neighbourhood or tile size in pixels: a preview on a copy reduced by some factor runs
+    // with the size reduced by the same factor (never below the minimum), so that it looks
+    // like the full-size result scaled down.
+    bool pixelSize = false;
+    // Kernel units per unit a dialog shows: 100 for angles kept in hundredths of a degree and
+    // shown in degrees. See toDialog() and fromDialog().
+    int dialogScale = 1;
+    // A value left out of the command line takes the value of the parameter at this index
+    // instead of the default (-1: the default).
+    int follows = -1;
 };
 
 // Parameter values in the order of Descriptor::params.
 using ParamValues = QVariantList;
-
-// An operation with its parameter values, e.g. the inverse of another.
-struct Invocation
-{
-    QString op;
-    ParamValues values;
-};
 
 struct Descriptor
 {
@@ -59,8 +67,11 @@ struct Descriptor
     std::function<QImage(const QImage&, const ParamValues&, const Context&)> run;
     // A measuring operation (colour count): a number from the picture, within a region when given.
     std::function<qint64(const QImage&, const Region*, const Context&)> measure;
-    // The invocation that undoes this one exactly, when there is one for these values.
-    std::function<std::optional<Invocation>(const ParamValues&)> inverse;
+
+    // The parameter called `id`, or nullptr.
+    const ParamSpec* param(const QString& id) const;
+    // Its index in `params`, or -1.
+    int paramIndex(const QString& id) const;
 };
 
 const std::vector<Descriptor>& operations();
@@ -74,6 +85,15 @@ void validate(const Descriptor& op, const ParamValues& values);
 ParamValues parseArguments(const Descriptor& op, const QString& text);
 // One value as parseArguments reads it back.
 QString formatValue(const ParamSpec& spec, const QVariant& value);
+
+// The one conversion between the kernel's units and what a dialog shows (degrees for an
+// angle kept in hundredths). fromDialog rounds to the nearest kernel unit.
+double toDialog(const ParamSpec& spec, qint64 kernelValue);
+qint64 fromDialog(const ParamSpec& spec, double dialogValue);
+
+// The values a preview on a copy reduced by `factor` (0 < factor <= 1) runs with: every
+// pixel-size parameter scaled by the factor, not below its minimum; the rest unchanged.
+ParamValues previewValues(const Descriptor& op, const ParamValues& values, double factor);
 
 struct Result
 {

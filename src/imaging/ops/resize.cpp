@@ -1,4 +1,5 @@
 #include "imaging/ops/bandpool.h"
+#include "imaging/ops/descriptors.h"
 #include "imaging/ops/geometry.h"
 #include "imaging/ops/pixels.h"
 
@@ -205,6 +206,20 @@ QImage resize(const QImage& image, const SizeParams& params, const Context& ctx)
         return nearest(image.depth() % 8 == 0 ? image : toWorkFormat(image), params.width, params.height, ctx);
     }
     return resample(toWorkFormat(image), params.width, params.height, ctx);
+}
+
+std::vector<Descriptor> resizeDescriptors()
+{
+    using namespace declare;
+    return {
+        op("size", "Resize Image", "geometry",
+           {integer("width", "Width", 1, 65535, 1), integer("height", "Height", 1, 65535, 1),
+            boolean("resample", "Resample (smooth edges)", true)},
+           true,
+           [](const QImage& im, const ParamValues& v, const Context& c) {
+               return resize(im, {num(v, 0), num(v, 1), flag(v, 2)}, c);
+           }),
+    };
 }
 
 } // namespace imaging::ops

@@ -1,4 +1,5 @@
 #include "imaging/ops/bandpool.h"
+#include "imaging/ops/descriptors.h"
 #include "imaging/ops/geometry.h"
 #include "imaging/ops/pixels.h"
 
@@ -265,6 +266,28 @@ QImage shear(const QImage& image, const ShearParams& params, const Context& ctx)
         }
     });
     return out;
+}
+
+std::vector<Descriptor> rotateDescriptors()
+{
+    using namespace declare;
+    // Angles are kept in hundredths of a degree; dialogs show degrees.
+    ParamSpec rotateAngle = integer("angle", "Angle (1/100 degree, clockwise)", -36000, 36000, 0, 0, 3000);
+    rotateAngle.dialogScale = 100;
+    ParamSpec shearAngle = integer("angle", "Angle (1/100 degree)", -4500, 4500, 0, 0, 375);
+    shearAngle.dialogScale = 100;
+    return {
+        op("rotate", "Rotate Image", "geometry",
+           {rotateAngle, boolean("resize", "Resize to fit", true), colour("fill", "Fill colour", 0xffffffff)}, true,
+           [](const QImage& im, const ParamValues& v, const Context& c) {
+               return rotate(im, {num(v, 0), flag(v, 1), rgb(v, 2)}, c);
+           }),
+        op("shear", "Shear Image", "geometry",
+           {shearAngle, boolean("horizontal", "Horizontal", true), colour("fill", "Fill colour", 0xffffffff)}, true,
+           [](const QImage& im, const ParamValues& v, const Context& c) {
+               return shear(im, {num(v, 0), flag(v, 1), rgb(v, 2)}, c);
+           }),
+    };
 }
 
 } // namespace imaging::ops

@@ -1,4 +1,5 @@
 #include "imaging/ops/bandpool.h"
+#include "imaging/ops/descriptors.h"
 #include "imaging/ops/filters.h"
 #include "imaging/ops/pixels.h"
 
@@ -213,6 +214,21 @@ QImage spatialFilter(const QImage& image, const SpatialFilterParams& params, con
     if (image.isNull())
         return image;
     return convolve(toWorkFormat(image), kernel, ctx);
+}
+
+std::vector<Descriptor> spatialDescriptors()
+{
+    using namespace declare;
+    const QStringList compass = {"north", "northeast", "east", "southeast", "south", "southwest", "west", "northwest"};
+    return {
+        op("emboss", "Emboss", "filter",
+           {choice("direction", "Direction", 0, compass, 0), integer("depth", "Depth", 0, 1000, 0, 25, 25)}, false,
+           [](const QImage& im, const ParamValues& v, const Context& c) {
+               return emboss(im, {num(v, 0), num(v, 1)}, c);
+           }),
+        op("filter", "Spatial Filter", "filter", {integer("kernel", "Kernel number (0-32)", 0, 32, 16)}, false,
+           [](const QImage& im, const ParamValues& v, const Context& c) { return spatialFilter(im, {num(v, 0)}, c); }),
+    };
 }
 
 } // namespace imaging::ops

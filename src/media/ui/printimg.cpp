@@ -147,7 +147,7 @@ TPrintImg1::TPrintImg1(core::TGlobals& g, QWidget* parent)
 
 TPrintImg1::~TPrintImg1() = default;
 
-void TPrintImg1::attachCommands(QWidget* mainWindow)
+void TPrintImg1::attachCommands(QObject* mainWindow)
 {
     m_main = mainWindow;
     for (const char* name : {"mnuPrintFile", "TPrintBtn"}) {

@@ -41,7 +41,7 @@ public:
     std::function<void(const QString& page)> showHelp;
 
     // core::CommandProvider: "Print File" and the toolbar's Print show this window.
-    void attachCommands(QWidget* mainWindow) override;
+    void attachCommands(QObject* mainWindow) override;
 
     void OpenImage1(const QString& path);
     void SetupImage();
@@ -94,7 +94,7 @@ private:
     int m_v0 = 0;
     QColor m_titleColour = Qt::black;
     QColor m_descriptionColour = Qt::black;
-    QPointer<QWidget> m_main;
+    QPointer<QObject> m_main;
     std::unique_ptr<QPrinter> m_ownPrinter;
 };
 

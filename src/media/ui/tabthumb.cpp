@@ -109,7 +109,7 @@ TTabThumb1::~TTabThumb1()
     m_engine.waitForIdle();
 }
 
-void TTabThumb1::attachCommands(QWidget* mainWindow)
+void TTabThumb1::attachCommands(QObject* mainWindow)
 {
     m_thumbButton = mainWindow->findChild<QAction*>("ThumbBtn");
     if (m_thumbButton)

@@ -45,7 +45,7 @@ public:
     void setCache(const imaging::thumbs::ThumbnailCache& cache) { m_cache = cache; }
 
     // core::CommandProvider: the thumbnail button shows the Stop glyph while a browse runs.
-    void attachCommands(QWidget* mainWindow) override;
+    void attachCommands(QObject* mainWindow) override;
 
     // Fills the list for `folder` and the filter's patterns, mask by mask.
     void LoadThumbnails(const QString& folder);

@@ -250,34 +250,49 @@ QSpinBox* AdjustDialog::addValue(const QString& label, const QString& sliderName
     return spin;
 }
 
-QDoubleSpinBox* AdjustDialog::addAngle(const QString& label, int minHundredths, int maxHundredths, int hundredths,
+QSpinBox* AdjustDialog::addValue(const QString& label, const QString& sliderName, const QString& spinName,
+                                 const imaging::ops::ParamSpec& spec, int value, const QString& hint)
+{
+    const int min = int(spec.minimum), max = int(spec.maximum);
+    QSpinBox* spin = addValue(label, sliderName, spinName, min, max, std::clamp(value, min, max), hint);
+    if (spec.pageStep > 0)
+        if (auto* slider = m_frame->findChild<QSlider*>(sliderName))
+            slider->setPageStep(spec.pageStep);
+    return spin;
+}
+
+QDoubleSpinBox* AdjustDialog::addAngle(const QString& label, const imaging::ops::ParamSpec& spec, int value,
                                        const QString& hint)
 {
+    const int min = int(spec.minimum), max = int(spec.maximum);
+    const int scale = std::max(1, spec.dialogScale);
+    value = std::clamp(value, min, max);
     auto* slider = new QSlider(Qt::Horizontal, m_frame);
     slider->setObjectName("AngleSlider");
-    slider->setRange(minHundredths, maxHundredths);
-    slider->setSingleStep(100);
-    slider->setPageStep(std::max(100, (maxHundredths - minHundredths) / 24));
+    slider->setRange(min, max);
+    slider->setSingleStep(scale);
+    slider->setPageStep(spec.pageStep > 0 ? spec.pageStep : std::max(scale, (max - min) / 24));
     slider->setMinimumWidth(240);
     auto* spin = new QDoubleSpinBox(m_frame);
     spin->setObjectName("AngleSpin");
-    spin->setDecimals(2);
-    spin->setRange(minHundredths / 100.0, maxHundredths / 100.0);
+    spin->setDecimals(scale >= 100 ? 2 : (scale >= 10 ? 1 : 0));
+    spin->setRange(imaging::ops::toDialog(spec, min), imaging::ops::toDialog(spec, max));
     spin->setSingleStep(1.0);
     spin->setSuffix(QStringLiteral("\u00b0"));
     spin->setMinimumWidth(90);
     spin->setAlignment(Qt::AlignRight);
-    slider->setValue(hundredths);
-    spin->setValue(hundredths / 100.0);
+    slider->setValue(value);
+    spin->setValue(imaging::ops::toDialog(spec, value));
     if (!hint.isEmpty()) {
         slider->setToolTip(hint);
         spin->setToolTip(hint);
     }
-    connect(slider, &QSlider::valueChanged, spin, [spin](int v) { spin->setValue(v / 100.0); });
-    connect(spin, &QDoubleSpinBox::valueChanged, this, [this, slider](double v) {
+    connect(slider, &QSlider::valueChanged, spin,
+            [spin, spec](int v) { spin->setValue(imaging::ops::toDialog(spec, v)); });
+    connect(spin, &QDoubleSpinBox::valueChanged, this, [this, slider, spec](double v) {
         {
             const QSignalBlocker block(slider);
-            slider->setValue(int(std::lround(v * 100.0)));
+            slider->setValue(int(imaging::ops::fromDialog(spec, v)));
         }
         refresh();
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/globals.h"
+#include "imaging/ops/registry.h"
 #include "pictures/model/previewrunner.h"
 
 #include <QDialog>
@@ -87,9 +88,13 @@ public:
     // A labelled slider with a spin box kept in step; changes refresh the preview.
     QSpinBox* addValue(const QString& label, const QString& sliderName, const QString& spinName, int min, int max,
                        int value, const QString& hint = {});
-    // An angle in degrees with two decimals ("AngleSpin", "AngleSlider"); the slider counts
-    // hundredths of a degree.
-    QDoubleSpinBox* addAngle(const QString& label, int minHundredths, int maxHundredths, int hundredths,
+    // The same for an operation's integer parameter: its range and page step.
+    QSpinBox* addValue(const QString& label, const QString& sliderName, const QString& spinName,
+                       const imaging::ops::ParamSpec& spec, int value, const QString& hint = {});
+    // An angle parameter kept in hundredths and shown in degrees with two decimals ("AngleSpin",
+    // "AngleSlider"); the slider counts the parameter's own units. The spin box's value goes
+    // through imaging::ops::fromDialog.
+    QDoubleSpinBox* addAngle(const QString& label, const imaging::ops::ParamSpec& spec, int value,
                              const QString& hint = {});
     ColourButton* addColour(const QString& label, const QString& name, QRgb colour, ColourPicker picker,
                             const QString& hint = {});

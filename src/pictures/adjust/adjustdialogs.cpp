@@ -88,18 +88,29 @@ int showAndApply(const Frame& f, int options, int& lastResult, const QString& na
     return lastResult;
 }
 
-using ValueOperation = std::function<QImage(const QImage&, int, const ops::Context&)>;
+const ops::Descriptor& catalogue(const char* id)
+{
+    return *ops::findOperation(id);
+}
 
-// One value on a slider: brightness, contrast, hue, saturation.
-Build singleValue(const QString& label, int min, int max, int& value, const QString& hint, ValueOperation op)
+// The operation's preview job for the values `current` gives at the time of the call.
+std::function<Operation()> jobFor(const ops::Descriptor& op, std::function<ops::ParamValues()> current)
+{
+    return [&op, current] {
+        return Operation([&op, values = current()](const QImage& image, const ops::Context& ctx) {
+            return ops::apply(op, image, values, nullptr, ctx).image;
+        });
+    };
+}
+
+// One value on a slider: brightness, contrast, hue, saturation. Range and steps are the
+// operation's first parameter's.
+Build singleValue(const char* id, const QString& label, int& value, const QString& hint)
 {
     return [=, &value](AdjustDialog& dlg) {
-        QSpinBox* spin = dlg.addValue(label, "ValueSlider", "ValueSpin", min, max, std::clamp(value, min, max), hint);
-        return Choice{[spin, op] {
-                          return Operation([op, v = spin->value()](const QImage& image, const ops::Context& ctx) {
-                              return op(image, v, ctx);
-                          });
-                      },
+        const ops::Descriptor& op = catalogue(id);
+        QSpinBox* spin = dlg.addValue(label, "ValueSlider", "ValueSpin", op.params[0], value, hint);
+        return Choice{jobFor(op, [spin] { return ops::ParamValues{spin->value()}; }),
                       [spin, &value] { value = spin->value(); }};
     };
 }
@@ -135,43 +146,38 @@ int ColorDialogs::ShowBrightnessDlg()
 {
     return showAndApply(
         {m_g, m_owner, m_picture, showHelp}, Options, LastResult, "BrightnessDlg", tr("Brightness"),
-        singleValue(tr("Brightness:"), -1000, 1000, Change, tr("Darker to the left, lighter to the right"),
-                    [](const QImage& i, int v, const ops::Context& c) { return ops::intensity(i, {v}, c); }));
+        singleValue("intensity", tr("Brightness:"), Change, tr("Darker to the left, lighter to the right")));
 }
 
 int ColorDialogs::ShowContrastDlg()
 {
     return showAndApply(
         {m_g, m_owner, m_picture, showHelp}, Options, LastResult, "ContrastDlg", tr("Contrast"),
-        singleValue(tr("Contrast:"), -1000, 1000, Change, tr("Flatter to the left, more contrast to the right"),
-                    [](const QImage& i, int v, const ops::Context& c) { return ops::contrast(i, {v}, c); }));
+        singleValue("contrast", tr("Contrast:"), Change, tr("Flatter to the left, more contrast to the right")));
 }
 
 int ColorDialogs::ShowHueDlg()
 {
     return showAndApply({m_g, m_owner, m_picture, showHelp}, Options, LastResult, "HueDlg", tr("Hue"),
-                        singleValue(tr("Hue angle (degrees):"), -360, 360, Angle,
-                                    tr("Turns every color around the color wheel by this many degrees"),
-                                    [](const QImage& i, int v, const ops::Context& c) { return ops::hue(i, {v}, c); }));
+                        singleValue("hue", tr("Hue angle (degrees):"), Angle,
+                                    tr("Turns every color around the color wheel by this many degrees")));
 }
 
 int ColorDialogs::ShowSaturationDlg()
 {
     return showAndApply(
         {m_g, m_owner, m_picture, showHelp}, Options, LastResult, "SaturationDlg", tr("Saturation"),
-        singleValue(tr("Saturation:"), -1000, 1000, Change, tr("Grayer to the left, more colorful to the right"),
-                    [](const QImage& i, int v, const ops::Context& c) { return ops::saturation(i, {v}, c); }));
+        singleValue("saturation", tr("Saturation:"), Change, tr("Grayer to the left, more colorful to the right")));
 }
 
 int ColorDialogs::ShowGammaAdjustmentDlg()
 {
     const Build build = [this](AdjustDialog& dlg) {
         const QString hint = tr("Above 100 lightens the mid-tones of the channel, below 100 darkens them");
-        QSpinBox* red = dlg.addValue(tr("Red:"), "RedSlider", "RedSpin", 1, 1000, std::clamp(GammaRed, 1, 1000), hint);
-        QSpinBox* green =
-            dlg.addValue(tr("Green:"), "GreenSlider", "GreenSpin", 1, 1000, std::clamp(GammaGreen, 1, 1000), hint);
-        QSpinBox* blue =
-            dlg.addValue(tr("Blue:"), "BlueSlider", "BlueSpin", 1, 1000, std::clamp(GammaBlue, 1, 1000), hint);
+        const ops::Descriptor& op = catalogue("gamma");
+        QSpinBox* red = dlg.addValue(tr("Red:"), "RedSlider", "RedSpin", op.params[0], GammaRed, hint);
+        QSpinBox* green = dlg.addValue(tr("Green:"), "GreenSlider", "GreenSpin", op.params[1], GammaGreen, hint);
+        QSpinBox* blue = dlg.addValue(tr("Blue:"), "BlueSlider", "BlueSpin", op.params[2], GammaBlue, hint);
         auto* link = new QCheckBox(tr("Change the three channels together"));
         link->setObjectName("LinkCheck");
         link->setToolTip(tr("Moving one channel moves the other two to the same value"));
@@ -196,12 +202,10 @@ int ColorDialogs::ShowGammaAdjustmentDlg()
                 blue->setValue(red->value());
             }
         });
-        return Choice{[red, green, blue] {
-                          return Operation([r = red->value(), g = green->value(),
-                                            b = blue->value()](const QImage& image, const ops::Context& ctx) {
-                              return ops::gammaCorrectChannels(image, r, g, b, ctx);
-                          });
-                      },
+        return Choice{jobFor(op,
+                             [red, green, blue] {
+                                 return ops::ParamValues{red->value(), green->value(), blue->value()};
+                             }),
                       [this, red, green, blue] {
                           GammaRed = red->value();
                           GammaGreen = green->value();
@@ -222,9 +226,10 @@ int ColorDialogs::ShowIntensityDetectDlg()
         channel->setCurrentIndex(std::clamp(Detect.channel, 0, 3));
         dlg.addRow(tr("Measure:"), channel);
         QObject::connect(channel, &QComboBox::currentIndexChanged, &dlg, &AdjustDialog::refresh);
-        QSpinBox* low = dlg.addValue(tr("Low:"), "LowSlider", "LowSpin", 0, 255, std::clamp(Detect.low, 0, 255),
+        const ops::Descriptor& op = catalogue("intensitydetect");
+        QSpinBox* low = dlg.addValue(tr("Low:"), "LowSlider", "LowSpin", *op.param("low"), Detect.low,
                                      tr("Lowest value inside the range"));
-        QSpinBox* high = dlg.addValue(tr("High:"), "HighSlider", "HighSpin", 0, 255, std::clamp(Detect.high, 0, 255),
+        QSpinBox* high = dlg.addValue(tr("High:"), "HighSlider", "HighSpin", *op.param("high"), Detect.high,
                                       tr("Highest value inside the range"));
         ColourButton* in = dlg.addColour(tr("Inside the range:"), "InColorBtn", Detect.inColour, pickColor,
                                          tr("Color of the pixels inside the range"));
@@ -234,11 +239,11 @@ int ColorDialogs::ShowIntensityDetectDlg()
             return ops::IntensityDetectParams{low->value(), high->value(), in->colour(), out->colour(),
                                               channel->currentIndex()};
         };
-        return Choice{[current] {
-                          return Operation([p = current()](const QImage& image, const ops::Context& ctx) {
-                              return ops::intensityDetect(image, p, ctx);
-                          });
-                      },
+        return Choice{jobFor(op,
+                             [current] {
+                                 const ops::IntensityDetectParams p = current();
+                                 return ops::ParamValues{p.low, p.high, uint(p.inColour), uint(p.outColour), p.channel};
+                             }),
                       [this, current] { Detect = current(); }};
     };
     return showAndApply({m_g, m_owner, m_picture, showHelp}, Options, LastResult, "IntensityDetectDlg",
@@ -313,12 +318,16 @@ int ColorDialogs::ShowColorResDlg()
             return ops::ColorResParams{bits->currentData().toInt(), Palette(palette->currentData().toInt()),
                                        dither->isChecked(), colours};
         };
-        return Choice{[current] {
-                          return Operation([p = current()](const QImage& image, const ops::Context& ctx) {
-                              return ops::colorRes(image, p, ctx);
-                          });
-                      },
-                      [this, current] { ColorRes = current(); }};
+        return Choice{
+            jobFor(catalogue("colorres"),
+                   [current] {
+                       const ops::ColorResParams p = current();
+                       QList<uint> colours;
+                       for (QRgb c : p.colours)
+                           colours.append(uint(c));
+                       return ops::ParamValues{p.bits, int(p.palette), p.dither, QVariant::fromValue(colours)};
+                   }),
+            [this, current] { ColorRes = current(); }};
     };
     Operation chosen;
     LastResult = runDialog({m_g, m_owner, m_picture, showHelp}, "ColorResDlg", tr("Color Resolution"), build, chosen);
@@ -346,6 +355,51 @@ int ColorDialogs::ShowColorResDlg()
     return LastResult;
 }
 
+void ColorDialogs::startValues(const QString& op, bool selection)
+{
+    const ops::Descriptor& d = *ops::findOperation(op);
+    if (op == "hue")
+        Angle = d.params[0].defaultValue.toInt();
+    else if (op == "gamma")
+        // Each channel starts at 1.5; with a selection at 1.0, which leaves the area as it is
+        // until the user moves them.
+        GammaRed = GammaGreen = GammaBlue = selection ? 100 : 150;
+    else if (op == "intensitydetect")
+        Detect = {d.params[0].defaultValue.toInt(), d.params[1].defaultValue.toInt(),
+                  QRgb(d.params[2].defaultValue.toUInt()), QRgb(d.params[3].defaultValue.toUInt()),
+                  d.params[4].defaultValue.toInt()};
+    else
+        Change = d.params[0].defaultValue.toInt();
+}
+
+int ColorDialogs::show(const QString& op)
+{
+    if (op == "intensity")
+        return ShowBrightnessDlg();
+    if (op == "contrast")
+        return ShowContrastDlg();
+    if (op == "hue")
+        return ShowHueDlg();
+    if (op == "saturation")
+        return ShowSaturationDlg();
+    if (op == "gamma")
+        return ShowGammaAdjustmentDlg();
+    if (op == "intensitydetect")
+        return ShowIntensityDetectDlg();
+    return kDlgNotCreated;
+}
+
+ops::ParamValues ColorDialogs::values(const QString& op) const
+{
+    if (op == "hue")
+        return {Angle};
+    if (op == "gamma")
+        return {GammaRed, GammaGreen, GammaBlue};
+    if (op == "intensitydetect")
+        return {Detect.low, Detect.high, uint(Detect.inColour), uint(Detect.outColour), Detect.channel};
+    return {Change};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Image dialogs
 
@@ -361,67 +415,80 @@ void ImageDialogs::SetImage(AttachedPicture picture)
     m_picture = std::move(picture);
 }
 
-int ImageDialogs::ShowRotateDlg()
+// The rotate and shear dialogs: an angle, one option and the fill colour.
+struct GeometryForm
 {
-    const Build build = [this](AdjustDialog& dlg) {
-        QDoubleSpinBox* angle =
-            dlg.addAngle(tr("Angle:"), -36000, 36000, std::clamp(Angle, -36000, 36000), tr("Clockwise, in degrees"));
-        auto* resize = new QCheckBox(tr("Enlarge the picture to hold the turned corners"));
-        resize->setObjectName("ResizeCheck");
-        resize->setToolTip(tr("Unchecked, the picture keeps its size and the corners that turn out of it are lost"));
-        resize->setChecked(Resize);
-        dlg.addRow({}, resize);
-        QObject::connect(resize, &QCheckBox::toggled, &dlg, &AdjustDialog::refresh);
-        ColourButton* fill = dlg.addColour(tr("Fill color:"), "FillColorBtn", Fill, pickColor,
-                                           tr("Color of the areas the turned picture does not cover"));
-        auto current = [angle, resize, fill] {
-            return ops::RotateParams{int(std::lround(angle->value() * 100.0)), resize->isChecked(), fill->colour()};
+    const char* op;
+    const char* name;
+    const char* caption;
+    QString angleHint;
+    QString optionText;
+    const char* optionName;
+    QString optionHint;
+    QString fillHint;
+};
+
+int ImageDialogs::showGeometry(const GeometryForm& form, bool& option)
+{
+    const Build build = [this, &form, &option](AdjustDialog& dlg) {
+        const ops::Descriptor& op = catalogue(form.op);
+        QDoubleSpinBox* angle = dlg.addAngle(tr("Angle:"), op.params[0], Angle, form.angleHint);
+        auto* check = new QCheckBox(form.optionText);
+        check->setObjectName(form.optionName);
+        check->setToolTip(form.optionHint);
+        check->setChecked(option);
+        dlg.addRow({}, check);
+        QObject::connect(check, &QCheckBox::toggled, &dlg, &AdjustDialog::refresh);
+        ColourButton* fill = dlg.addColour(tr("Fill color:"), "FillColorBtn", Fill, pickColor, form.fillHint);
+        auto current = [&op, angle, check, fill] {
+            return ops::ParamValues{int(ops::fromDialog(op.params[0], angle->value())), check->isChecked(),
+                                    uint(fill->colour())};
         };
-        return Choice{[current] {
-                          return Operation([p = current()](const QImage& image, const ops::Context& ctx) {
-                              return ops::rotate(image, p, ctx);
-                          });
-                      },
-                      [this, current] {
-                          const ops::RotateParams p = current();
-                          Angle = p.angle;
-                          Resize = p.resize;
-                          Fill = p.fill;
+        return Choice{jobFor(op, current), [this, current, &option] {
+                          const ops::ParamValues v = current();
+                          Angle = v[0].toInt();
+                          option = v[1].toBool();
+                          Fill = QRgb(v[2].toUInt());
                       }};
     };
-    return showAndApply({m_g, m_owner, m_picture, showHelp}, Options, LastResult, "RotateDlg", tr("Rotate Image"),
-                        build);
+    return showAndApply({m_g, m_owner, m_picture, showHelp}, Options, LastResult, form.name, tr(form.caption), build);
+}
+
+int ImageDialogs::ShowRotateDlg()
+{
+    return showGeometry({"rotate", "RotateDlg", "Rotate Image", tr("Clockwise, in degrees"),
+                         tr("Enlarge the picture to hold the turned corners"), "ResizeCheck",
+                         tr("Unchecked, the picture keeps its size and the corners that turn out of it are lost"),
+                         tr("Color of the areas the turned picture does not cover")},
+                        Resize);
 }
 
 int ImageDialogs::ShowShearDlg()
 {
-    const Build build = [this](AdjustDialog& dlg) {
-        QDoubleSpinBox* angle = dlg.addAngle(tr("Angle:"), -4500, 4500, std::clamp(Angle, -4500, 4500),
-                                             tr("How far the picture leans, in degrees"));
-        auto* horizontal = new QCheckBox(tr("Shear horizontally (unchecked: vertically)"));
-        horizontal->setObjectName("HorizontalCheck");
-        horizontal->setToolTip(tr("Horizontally the rows slide sideways; vertically the columns slide up or down"));
-        horizontal->setChecked(Horizontal);
-        dlg.addRow({}, horizontal);
-        QObject::connect(horizontal, &QCheckBox::toggled, &dlg, &AdjustDialog::refresh);
-        ColourButton* fill = dlg.addColour(tr("Fill color:"), "FillColorBtn", Fill, pickColor,
-                                           tr("Color of the areas the sheared picture does not cover"));
-        auto current = [angle, horizontal, fill] {
-            return ops::ShearParams{int(std::lround(angle->value() * 100.0)), horizontal->isChecked(), fill->colour()};
-        };
-        return Choice{[current] {
-                          return Operation([p = current()](const QImage& image, const ops::Context& ctx) {
-                              return ops::shear(image, p, ctx);
-                          });
-                      },
-                      [this, current] {
-                          const ops::ShearParams p = current();
-                          Angle = p.angle;
-                          Horizontal = p.horizontal;
-                          Fill = p.fill;
-                      }};
-    };
-    return showAndApply({m_g, m_owner, m_picture, showHelp}, Options, LastResult, "ShearDlg", tr("Shear Image"), build);
+    return showGeometry({"shear", "ShearDlg", "Shear Image", tr("How far the picture leans, in degrees"),
+                         tr("Shear horizontally (unchecked: vertically)"), "HorizontalCheck",
+                         tr("Horizontally the rows slide sideways; vertically the columns slide up or down"),
+                         tr("Color of the areas the sheared picture does not cover")},
+                        Horizontal);
+}
+
+void ImageDialogs::startValues(const QString& op)
+{
+    Angle = 0;
+    if (op == "rotate")
+        Resize = true;
+    else
+        Horizontal = true;
+}
+
+int ImageDialogs::show(const QString& op)
+{
+    return op == "rotate" ? ShowRotateDlg() : ShowShearDlg();
+}
+
+ops::ParamValues ImageDialogs::values(const QString& op) const
+{
+    return {Angle, op == "rotate" ? Resize : Horizontal, uint(Fill)};
 }
 
 } // namespace pictures

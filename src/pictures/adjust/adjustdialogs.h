@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "imaging/ops/colorres.h"
 #include "imaging/ops/colour.h"
+#include "imaging/ops/registry.h"
 
 #include <QColor>
 #include <QImage>
@@ -48,9 +49,10 @@ public:
     ColorDialogs(core::TGlobals& g, QWidget* owner);
     void SetImage(AttachedPicture picture);
     int Options = kDlgColourOptions;
-    int Change = 0;                                        // brightness, contrast, saturation: -1000..1000
-    int Angle = 0;                                         // hue, degrees -360..360
-    int GammaRed = 150, GammaGreen = 150, GammaBlue = 150; // hundredths, 1..1000
+    // The ranges are the catalogue operations' ("intensity", "hue", "gamma", ...).
+    int Change = 0;                                        // brightness, contrast, saturation
+    int Angle = 0;                                         // hue, degrees
+    int GammaRed = 150, GammaGreen = 150, GammaBlue = 150; // hundredths
     imaging::ops::IntensityDetectParams Detect;            // low, high, in/out colour, channel
     imaging::ops::ColorResParams ColorRes;                 // bits, palette, dither, colours built
     int ColorResOptionsMask = 0x3FFFFFFF;                  // which choices the dialog offers (kColorRes*)
@@ -62,6 +64,12 @@ public:
     int ShowGammaAdjustmentDlg();
     int ShowIntensityDetectDlg();
     int ShowColorResDlg();
+    // The editing commands by catalogue operation ("intensity", "contrast", "hue",
+    // "saturation", "gamma", "intensitydetect"): the values a command starts the dialog with,
+    // the dialog that edits them, and the values as the operation takes them.
+    void startValues(const QString& op, bool selection);
+    int show(const QString& op);
+    imaging::ops::ParamValues values(const QString& op) const;
     std::function<void(const QString& page)> showHelp;
     // The colour picker of the intensity detect colours; the system colour dialog by default.
     std::function<std::optional<QColor>(QColor)> pickColor;
@@ -72,6 +80,8 @@ private:
     AttachedPicture m_picture;
 };
 
+struct GeometryForm;
+
 // Stands in for the image dialog component: rotate and shear.
 class ImageDialogs : public QObject
 {
@@ -80,18 +90,24 @@ public:
     ImageDialogs(core::TGlobals& g, QWidget* owner);
     void SetImage(AttachedPicture picture);
     int Options = kDlgImageOptions;
-    int Angle = 0;          // hundredths of a degree: rotate -36000..36000, shear -4500..4500
+    int Angle = 0;          // hundredths of a degree, within the "rotate" or "shear" operation's range
     bool Resize = true;     // rotate
     bool Horizontal = true; // shear
     QRgb Fill = 0xffffffff;
     int LastResult = 0;
     int ShowRotateDlg();
     int ShowShearDlg();
+    // The editing commands by catalogue operation ("rotate", "shear"), as ColorDialogs.
+    void startValues(const QString& op);
+    int show(const QString& op);
+    imaging::ops::ParamValues values(const QString& op) const;
     std::function<void(const QString& page)> showHelp;
     // The colour picker of the fill colour; the system colour dialog by default.
     std::function<std::optional<QColor>(QColor)> pickColor;
 
 private:
+    int showGeometry(const GeometryForm& form, bool& option);
+
     core::TGlobals& m_g;
     QPointer<QWidget> m_owner;
     AttachedPicture m_picture;

@@ -85,14 +85,12 @@ TReSize1::TReSize1(core::TGlobals& g, QWidget* parent)
 void TReSize1::setPicture(const QImage& picture)
 {
     m_picture = picture;
-    m_result = picture;
     m_resized = false;
 }
 
 void TReSize1::showEvent(QShowEvent* event)
 {
     m_g.ResizeDialogOpen = true;
-    m_result = m_picture;
     m_resized = false;
     m_changing = true;
     SpinHeight1->setValue(m_picture.height());
@@ -108,39 +106,42 @@ void TReSize1::hideEvent(QHideEvent* event)
     QDialog::hideEvent(event);
 }
 
-void TReSize1::SpinHeight1Change()
+void TReSize1::keepAspect(QSpinBox* changed, QSpinBox* other, int from, int to)
 {
-    if (m_changing || !CHKASPECT->isChecked())
-        return;
-    const int w = m_picture.width(), h = m_picture.height();
-    if (w <= 0 || h <= 0)
+    if (m_changing || !CHKASPECT->isChecked() || from <= 0 || to <= 0)
         return;
     m_changing = true;
-    SpinWidth1->setValue(int(std::lround(double(SpinHeight1->value()) * w / h)));
+    other->setValue(int(std::lround(double(changed->value()) * to / from)));
     m_changing = false;
+}
+
+void TReSize1::SpinHeight1Change()
+{
+    keepAspect(SpinHeight1, SpinWidth1, m_picture.height(), m_picture.width());
 }
 
 void TReSize1::SpinWidth1Change()
 {
-    if (m_changing || !CHKASPECT->isChecked())
-        return;
-    const int w = m_picture.width(), h = m_picture.height();
-    if (w <= 0 || h <= 0)
-        return;
-    m_changing = true;
-    SpinHeight1->setValue(int(std::lround(double(SpinWidth1->value()) * h / w)));
-    m_changing = false;
+    keepAspect(SpinWidth1, SpinHeight1, m_picture.width(), m_picture.height());
+}
+
+imaging::ops::ParamValues TReSize1::values() const
+{
+    return {SpinWidth1->value(), SpinHeight1->value(), CHKRESAMPLE->isChecked()};
+}
+
+QImage TReSize1::result() const
+{
+    return m_resized ? imaging::ops::apply(*imaging::ops::findOperation("size"), m_picture, values()).image : m_picture;
 }
 
 void TReSize1::OKBtn1Click()
 {
     try {
-        m_result =
-            imaging::ops::resize(m_picture, {SpinWidth1->value(), SpinHeight1->value(), CHKRESAMPLE->isChecked()});
-        m_resized = true;
-    } catch (...) {
         // A size the picture cannot take leaves it as it was, without a message.
-        m_result = m_picture;
+        imaging::ops::validate(*imaging::ops::findOperation("size"), values());
+        m_resized = !m_picture.isNull();
+    } catch (const imaging::ops::BadParameter&) {
         m_resized = false;
     }
     if (m_resized && pictureResized)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/globals.h"
+#include "imaging/ops/registry.h"
 
 #include <QDialog>
 #include <QImage>
@@ -23,9 +24,12 @@ public:
     // The picture to resize (the selected area's work copy or the whole picture). The spin
     // edits start at its height and width, and the aspect rule uses its size.
     void setPicture(const QImage& picture);
-    // After exec(): the resized picture when OK succeeded, else the picture unchanged.
-    QImage result() const { return m_result; }
+    // After exec(): the "size" operation's values chosen (width, height, resample) and
+    // whether OK gave a size the operation takes.
+    imaging::ops::ParamValues values() const;
     bool resized() const { return m_resized; }
+    // The resized picture when OK succeeded, else the picture unchanged.
+    QImage result() const;
     std::function<void()> pictureResized; // called on OK (the main window's PictureResized)
     std::function<void(const QString&)> showHelp;
 
@@ -48,9 +52,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Keeps the other spin edit in proportion when the aspect box is checked.
+    void keepAspect(QSpinBox* changed, QSpinBox* other, int from, int to);
+
     core::TGlobals& m_g;
     QImage m_picture;
-    QImage m_result;
     bool m_resized = false;
     // Set while one spin edit writes the other, so that the other's change does not answer.
     bool m_changing = false;

@@ -12,15 +12,17 @@ class TAddEffect1 : public EffectDialogBase
     Q_OBJECT
 public:
     explicit TAddEffect1(core::TGlobals& g, QWidget* parent = nullptr);
+};
 
-protected:
-    QString configure() override;
-    void storeValues(core::TGlobals& values) const override;
-    core::TGlobals previewValuesFor(const core::TGlobals& values, double factor) const override;
-    bool trackBarReacts() const override { return m_setting != nullptr; }
-
-private:
-    const EffectSetting* m_setting = nullptr;
+// "Add Filters to Image": emboss or one of the built-in kernels (gradient, Laplacian, Sobel,
+// Prewitt, shift and difference, line segment), chosen by g.FilterName when the dialog is
+// shown. OK stores emboss depth and direction, or the kernel number in FilterKernel; Cancel
+// sets g.CancelRequested.
+class TAddFilter1 : public EffectDialogBase
+{
+    Q_OBJECT
+public:
+    explicit TAddFilter1(core::TGlobals& g, QWidget* parent = nullptr);
 };
 
 } // namespace pictures

@@ -19,10 +19,10 @@
 
 namespace pictures {
 
-EffectDialogBase::EffectDialogBase(core::TGlobals& g, Apply apply, QWidget* parent)
+EffectDialogBase::EffectDialogBase(core::TGlobals& g, EffectFamily family, QWidget* parent)
     : QDialog(parent)
     , m_g(g)
-    , m_apply(apply)
+    , m_family(family)
     , m_preview(new PreviewRunner(this))
 {
     Frame1 = uikit::addDialogFrame(this);
@@ -165,35 +165,59 @@ void EffectDialogBase::FormShow()
     showPosition(TrackBar1->value());
 }
 
-void EffectDialogBase::setTrackBar(bool shown, int minimum, int maximum, int tickInterval, int step, int start,
-                                   const QString& low, const QString& high)
+QString EffectDialogBase::configure()
 {
-    const QSignalBlocker block(TrackBar1);
-    TrackBar1->setRange(minimum, maximum);
-    TrackBar1->setTickInterval(tickInterval);
-    TrackBar1->setPageStep(step);
-    TrackBar1->setSingleStep(1);
-    TrackBar1->setValue(start);
-    Label3->setText(low);
-    Label4->setText(high);
-    for (QWidget* w : std::initializer_list<QWidget*>{TrackBar1, TrackLabel1, Label2, Label3, Label4})
-        w->setVisible(shown);
+    m_entry = effectEntry(m_family, m_family == EffectFamily::Effect ? m_g.EffectName : m_g.FilterName);
+    if (!m_entry) {
+        Label1->clear();
+        setList({});
+        setTrackBar({});
+        return {};
+    }
+    Label1->setText(m_entry->title);
+    setList(m_entry->items);
+    setTrackBar(trackBarOf(*m_entry));
+    return m_entry->code;
 }
 
-void EffectDialogBase::setList(const QList<ListChoice>& items, bool shown)
+void EffectDialogBase::storeValues(core::TGlobals& values) const
+{
+    if (!m_entry)
+        return;
+    if (m_entry->trackField)
+        values.*(m_entry->trackField) = TrackBar1->value();
+    if (m_entry->listField)
+        values.*(m_entry->listField) = selectedNumber();
+}
+
+void EffectDialogBase::setTrackBar(const TrackBarSpec& spec)
+{
+    const QSignalBlocker block(TrackBar1);
+    TrackBar1->setRange(spec.minimum, spec.maximum);
+    TrackBar1->setTickInterval(spec.tickInterval);
+    TrackBar1->setPageStep(spec.step);
+    TrackBar1->setSingleStep(1);
+    TrackBar1->setValue(spec.start);
+    Label3->setText(spec.lowLabel);
+    Label4->setText(spec.highLabel);
+    for (QWidget* w : std::initializer_list<QWidget*>{TrackBar1, TrackLabel1, Label2, Label3, Label4})
+        w->setVisible(spec.shown);
+}
+
+void EffectDialogBase::setList(const QList<ListChoice>& items)
 {
     const QSignalBlocker block(CMBBOX1);
     CMBBOX1->clear();
     for (const ListChoice& item : items)
         CMBBOX1->addItem(item.text, item.value);
     CMBBOX1->setCurrentIndex(items.isEmpty() ? -1 : 0);
-    CMBBOX1->setVisible(shown);
+    CMBBOX1->setVisible(!items.isEmpty());
 }
 
-int EffectDialogBase::selectedNumber(int fallback) const
+int EffectDialogBase::selectedNumber() const
 {
     const QVariant data = CMBBOX1->currentData();
-    return data.isValid() ? data.toInt() : fallback;
+    return data.isValid() ? data.toInt() : (m_entry ? m_entry->items.value(0).value : 0);
 }
 
 void EffectDialogBase::showPosition(int position)
@@ -248,14 +272,16 @@ void EffectDialogBase::requestPreview()
     const double factor = m_requestedFull ? 1.0 : m_factor;
     core::TGlobals values = m_g;
     storeValues(values);
-    values = previewValuesFor(values, factor);
+    if (m_family == EffectFamily::Effect)
+        values = previewValues(m_code, values, factor);
     m_preview->setSource(m_requestedFull ? m_before : m_reduced);
     m_hasPreview = true;
     Image2->setCursor(Qt::BusyCursor);
     // The job owns copies of everything it uses: it may outlive this request.
-    m_preview->request([apply = m_apply, code = m_code, values = std::move(values)](const QImage& source,
-                                                                                    const imaging::ops::Context& ctx) {
-        return apply(code, values, source, ctx);
+    m_preview->request([family = m_family, code = m_code,
+                        values = std::move(values)](const QImage& source, const imaging::ops::Context& ctx) {
+        return family == EffectFamily::Effect ? applyEffect(code, values, source, ctx)
+                                              : applyFilter(code, values, source, ctx);
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/globals.h"
 #include "imaging/ops/context.h"
-#include "pictures/effects/effectops.h"
+#include "pictures/model/effectcatalogue.h"
 #include "pictures/model/previewrunner.h"
 
 #include <QDialog>
@@ -23,9 +23,10 @@ namespace pictures {
 class EffectView;
 
 // The form the effect and the filter dialogs share: the picture before and after side by
-// side, a track bar for the strength, a list for the kind, OK, Cancel and Help. The two
-// dialogs differ only in their table of codes, in where OK stores the choice and in the
-// operation the preview runs.
+// side, a track bar for the strength, a list for the kind, OK, Cancel and Help. The code in
+// g.EffectName (effects) or g.FilterName (filters) picks the catalogue entry: its title and
+// list, the operation the preview runs, the track bar as the operation's parameter describes
+// it, and the TGlobals fields OK stores the choice in.
 class EffectDialogBase : public QDialog
 {
     Q_OBJECT
@@ -63,31 +64,22 @@ public:
     QPushButton* HelpBtn = nullptr;
 
 protected:
-    using Apply = QImage (*)(const QString& code, const core::TGlobals& g, const QImage& source,
-                             const imaging::ops::Context& ctx);
-
-    EffectDialogBase(core::TGlobals& g, Apply apply, QWidget* parent);
+    EffectDialogBase(core::TGlobals& g, EffectFamily family, QWidget* parent);
 
     void showEvent(QShowEvent* event) override;
-
-    // Reads the code and sets up title, list and track bar (signals blocked); returns the code.
-    virtual QString configure() = 0;
-    // Writes the dialog's current choice into `values` (only the code's own fields).
-    virtual void storeValues(core::TGlobals& values) const = 0;
-    // The values a preview on a copy reduced by `factor` runs with.
-    virtual core::TGlobals previewValuesFor(const core::TGlobals& values, double factor) const = 0;
-    virtual bool trackBarReacts() const = 0;
-
-    // Helpers for configure().
-    void setTrackBar(bool shown, int minimum, int maximum, int tickInterval, int step, int start, const QString& low,
-                     const QString& high);
-    void setList(const QList<ListChoice>& items, bool shown);
-    // The number of the selected list item, or `fallback` when nothing is selected.
-    int selectedNumber(int fallback = 0) const;
 
     core::TGlobals& m_g;
 
 private:
+    // Reads the code and sets up title, list and track bar (signals blocked); returns the code.
+    QString configure();
+    // Writes the dialog's current choice into `values` (only the code's own fields).
+    void storeValues(core::TGlobals& values) const;
+    bool trackBarReacts() const { return m_entry && !m_entry->trackParam.isEmpty(); }
+    void setTrackBar(const TrackBarSpec& spec);
+    void setList(const QList<ListChoice>& items);
+    // The value of the selected list item, or the first item's when nothing is selected.
+    int selectedNumber() const;
     void FormShow();
     void requestPreview();
     void previewReady(const QImage& result);
@@ -95,7 +87,8 @@ private:
     void showPosition(int position);
     void afterModeChanged();
 
-    Apply m_apply;
+    EffectFamily m_family;
+    const EffectEntry* m_entry = nullptr;
     QString m_code;
     QImage m_before;
     QImage m_reduced; // the before picture as small as the stretched previews need it

@@ -6,7 +6,6 @@ namespace pictures {
 
 using imaging::ops::combine;
 using imaging::ops::extractFloater;
-using imaging::ops::liftRegion;
 using imaging::ops::putBack;
 
 void PictureDocument::setPicture(const QImage& picture)
@@ -147,32 +146,27 @@ PictureDocument::Release PictureDocument::release(Qt::MouseButton button)
     return result;
 }
 
-void PictureDocument::applyOperation(const std::function<QImage(const QImage&)>& operation,
-                                     const std::function<QImage(const QImage&)>& shapeOperation)
+imaging::ops::Result PictureDocument::applyOperation(const imaging::ops::Descriptor& op,
+                                                     const imaging::ops::ParamValues& values,
+                                                     const imaging::ops::Context& ctx)
 {
     if (!hasPicture())
-        return;
-    if (!hasRegion()) {
-        m_picture = operation(m_picture);
-        edited();
-        return;
+        return {};
+    imaging::ops::Result result = imaging::ops::apply(op, m_picture, values, hasRegion() ? &m_region : nullptr, ctx);
+    if (op.measure)
+        return result;
+    m_picture = result.image;
+    if (hasRegion()) {
+        m_region = result.region;
+        m_floaterPos = m_region.bounds().topLeft();
     }
-    Piece work = liftRegion(m_picture, m_region);
-    const QSize before = work.image.size();
-    work.image = operation(work.image);
-    if (work.image.size() != before) {
-        // The shape follows a size change: turned like the pixels when the caller knows how,
-        // else scaled to the new piece.
-        QImage mask = shapeOperation ? shapeOperation(m_region.mask()) : QImage();
-        if (mask.size() != work.image.size())
-            mask = m_region.mask().scaled(work.image.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        work.region = Region::fromMask(mask.convertToFormat(QImage::Format_Grayscale8), QPoint(0, 0));
-    }
-    Region moved;
-    m_picture = putBack(m_picture, m_region, work, &moved);
-    m_region = moved;
-    m_floaterPos = m_region.bounds().topLeft();
     edited();
+    return result;
+}
+
+QImage PictureDocument::workPiece() const
+{
+    return hasRegion() ? extractFloater(m_picture, m_region).image : m_picture;
 }
 
 bool PictureDocument::crop()

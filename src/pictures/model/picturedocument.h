@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/ops/region.h"
+#include "imaging/ops/registry.h"
 
 #include <QImage>
 #include <QPoint>
@@ -67,14 +67,17 @@ public:
     };
     Release release(Qt::MouseButton button);
 
-    // Runs `operation` on the selected area (white around the shape) or on the whole picture,
-    // and puts the result back centred on the old selection. The region follows the result:
-    // when the area changes size, `shapeOperation` turns the shape's mask (8-bit, 255 inside,
-    // 0 outside) the way `operation` turned the pixels (a rotation turns the shape); without
-    // one the shape is scaled to the new size. The operation may throw; the picture then stays
-    // as it was.
-    void applyOperation(const std::function<QImage(const QImage&)>& operation,
-                        const std::function<QImage(const QImage&)>& shapeOperation = {});
+    // Runs `op` on the selected area or on the whole picture through imaging::ops::apply, the
+    // one region routine: the kernel sees the real pixels of the area's bounding rectangle,
+    // only the pixels inside the shape change, a result of another size is centred on the old
+    // selection and the shape turns with the pixels. The region follows the result. The
+    // operation may throw; the picture then stays as it was. A measuring operation changes
+    // nothing and gives its number.
+    imaging::ops::Result applyOperation(const imaging::ops::Descriptor& op, const imaging::ops::ParamValues& values,
+                                        const imaging::ops::Context& ctx = {});
+    // What an operation on the selection works on, as a dialog previews it: the pixels of the
+    // selection's bounding rectangle, or the whole picture.
+    QImage workPiece() const;
 
     // Crop to the selection's bounding rectangle; false when there is no selection.
     bool crop();

@@ -70,6 +70,7 @@ void VersionHistory::reset(const QString& tempFolder, const QString& shortFileNa
     m_shortFileName = shortFileName;
     m_animated = animated;
     m_index = 0;
+    m_top = 0;
     m_stopped = false;
     m_current = QImage();
     m_files.fill(QString());
@@ -108,7 +109,13 @@ bool VersionHistory::SaveSnapshot(const QImage& picture)
     }
     m_stopped = false;
     m_current = picture;
+    // A new edit after undo: the versions above are no longer reachable.
+    for (int n = m_index + 1; n <= m_top; ++n) {
+        QFile::remove(versionPath(n));
+        m_files[n - 1].clear();
+    }
     ++m_index;
+    m_top = m_index;
     m_files[m_index - 1] = versionFileName(m_shortFileName, m_index);
     const QString path = versionPath(m_index);
     QPointer<VersionHistory> self(this);
@@ -144,15 +151,21 @@ std::optional<QImage> VersionHistory::undo(QString* error)
     if (UndoFile(m_index).isEmpty())
         return std::nullopt;
     waitForWrites();
-    if (m_index > 1) {
-        const QString newest = versionPath(m_index);
-        if (QFile::exists(newest)) {
-            QFile::remove(newest);
-            m_files[m_index - 1].clear();
-        }
-        m_index = qMax(1, m_index - 1);
-    }
+    m_index = qMax(1, m_index - 1);
     QImage shown = imaging::loadImage(versionPath(m_index), {}, error);
+    m_current = shown;
+    return shown;
+}
+
+std::optional<QImage> VersionHistory::redo(QString* error)
+{
+    if (!canRedo() || UndoFile(m_index + 1).isEmpty())
+        return std::nullopt;
+    waitForWrites();
+    QImage shown = imaging::loadImage(versionPath(m_index + 1), {}, error);
+    if (shown.isNull())
+        return shown;
+    ++m_index;
     m_current = shown;
     return shown;
 }

@@ -45,12 +45,18 @@ public:
     // Room kept free for everything else on that file system.
     static constexpr qint64 kReserveBytes = qint64(64) << 20;
 
-    // One step back: deletes the newest version file (never version 1) and returns the
-    // version now current. nullopt when there is no version of the open picture; a version
-    // file that cannot be read gives a null image and the reason in `error`.
+    // One step back (never below version 1) and returns the version now current. The later
+    // versions stay until the next recorded edit, which deletes their files, so redo can go
+    // forward again. nullopt when there is no version of the open picture; a version file that
+    // cannot be read gives a null image and the reason in `error`.
     std::optional<QImage> undo(QString* error = nullptr);
+    // One step forward through the versions undo stepped back from; nullopt when there is none.
+    std::optional<QImage> redo(QString* error = nullptr);
+    bool canRedo() const { return m_index < m_top; }
 
     int UndoIndex() const { return m_index; }
+    // The newest version kept (above UndoIndex() after an undo).
+    int newestVersion() const { return m_top; }
     QString UndoFile(int n) const;
     QString versionPath(int n) const;
     bool isAnimated() const { return m_animated; }
@@ -69,6 +75,7 @@ private:
     QString m_shortFileName;
     bool m_animated = false;
     int m_index = 0;
+    int m_top = 0;
     QStringList m_files; // entries 1..301 at positions 0..300
     QList<QFuture<void>> m_pending;
     FreeSpaceProbe m_freeSpace;

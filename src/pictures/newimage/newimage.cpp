@@ -4,7 +4,7 @@
 #include "core/textnumbers.h"
 #include "imaging/ops/context.h"
 #include "imaging/ops/geometry.h"
-#include "pictures/newimage/newimagerules.h"
+#include "pictures/model/newimagerules.h"
 #include "uikit/colorroutine.h"
 #include "uikit/gradientpanel.h"
 #include "uikit/prompter.h"

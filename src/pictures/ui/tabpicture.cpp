@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -69,7 +70,7 @@ TTabPicture1::TTabPicture1(core::TGlobals& g, core::PictureTabHost& host, uikit:
     connect(Image1, &PictureView::mouseReleased, this, &TTabPicture1::onRelease);
     connect(Image1, &PictureView::rubberBandFinished, this, &TTabPicture1::onRubberBand);
     connect(m_versions.get(), &VersionHistory::writeFailed, this,
-            [this](const QString& message) { showError("Error", "An error occured in application, \n" + message); });
+            [this](const QString& message) { showError("Error", kApplicationError + message); });
     connect(m_versions.get(), &VersionHistory::recordingStopped, this,
             [this](const QString& message) { showError(uikit::kAppTitle, message); });
 
@@ -135,13 +136,14 @@ void TTabPicture1::buildToolBar()
     const struct
     {
         const char* caption;
-        const char* code;
-    } items[] = {{"Posterize", "P"}, {"Mosaic", "C"},    {"Average", "A"}, {"Median", "M"},
-                 {"Sharpen", "S"},   {"Add Noise", "N"}, {"Oilify", "O"}};
-    for (const auto& item : items) {
-        const QString code = item.code;
-        connect(effects->addAction(item.caption), &QAction::triggered, this, [this, code] { runEffect(code); });
-    }
+        const char* menu;
+    } items[] = {{"Posterize", "mnuPosterize"}, {"Mosaic", "mnuMosiac"},   {"Average", "mnuAverage"},
+                 {"Median", "mnuMedian"},       {"Sharpen", "mnuSharpen"}, {"Add Noise", "mnuAddNoise"},
+                 {"Oilify", "mnuOilify"}};
+    for (const auto& item : items)
+        if (const EditCommand* command = editCommand(item.menu))
+            connect(effects->addAction(item.caption), &QAction::triggered, this,
+                    [this, command] { runCommand(*command); });
     if (auto* button =
             qobject_cast<QToolButton*>(AdvToolBar1->widgetForAction(AdvToolBar1->findChild<QAction*>("TEffects")))) {
         button->setMenu(effects);
@@ -159,20 +161,6 @@ void TTabPicture1::buildToolBar()
             });
         });
     }
-    const struct
-    {
-        const char* button;
-        void (TTabPicture1::*handler)();
-    } editing[] = {
-        {"TResizeBtn", &TTabPicture1::ResizeImage1Click}, {"TBrightBtn", &TTabPicture1::TBrightBtn2Click},
-        {"TContrastBtn", &TTabPicture1::Contrast1Click},  {"TRotateBtn", &TTabPicture1::Rotate1Click},
-        {"FlipBtn", &TTabPicture1::FlipImage1Click},      {"GammaBtn", &TTabPicture1::GammaCorrect1Click},
-        {"ReslBtn", &TTabPicture1::Resolution1Click},     {"TRemoveRedEyeBtn", &TTabPicture1::RemoveRedEye1Click},
-    };
-    for (const auto& e : editing)
-        connect(AdvToolBar1->findChild<QAction*>(e.button), &QAction::triggered, this, e.handler);
-    // "Invert" is the way to the emboss filter.
-    connect(AdvToolBar1->findChild<QAction*>("InvertBtn"), &QAction::triggered, this, [this] { runFilter("E"); });
     connect(AdvToolBar1->findChild<QAction*>("TStretchViewBtn"), &QAction::triggered, this,
             &TTabPicture1::Image1DblClick);
     connect(AdvToolBar1->findChild<QAction*>("TMagnifyBtn"), &QAction::triggered, this, &TTabPicture1::Image1DblClick);
@@ -180,7 +168,7 @@ void TTabPicture1::buildToolBar()
             &TTabPicture1::UndoImageEdit1Click);
 }
 
-void TTabPicture1::attachCommands(QWidget* mainWindow)
+void TTabPicture1::attachCommands(QObject* mainWindow)
 {
     m_main = mainWindow;
     auto on = [&](const char* name, auto handler, bool checkable = false) {
@@ -194,6 +182,9 @@ void TTabPicture1::attachCommands(QWidget* mainWindow)
         connect(a, &QAction::triggered, this, handler);
     };
     on("mnuUndoImageEdit", [this] { UndoImageEdit1Click(); });
+    on("mnuRedoEdit", [this] { RedoImageEdit1Click(); });
+    if (auto* redo = mainWindow->findChild<QAction*>("mnuRedoEdit"))
+        redo->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
     on(
         "mnuSelectRectangularArea", [this] { selectArea(PictureDocument::MarkMode::Rectangle); }, true);
     on(
@@ -295,7 +286,6 @@ void TTabPicture1::InitState()
 
 void TTabPicture1::showError(const QString& caption, const QString& text)
 {
-    QApplication::restoreOverrideCursor();
     m_prompter.warn(this, caption, text);
 }
 
@@ -419,7 +409,7 @@ bool TTabPicture1::savePictureAs(int* filterIndex, int* quality)
         ok = imaging::saveImage(m_doc.picture(), path, imaging::keepingSource(options, m_g.PictureFileName), &error);
     }
     if (!ok) {
-        showError("Error", "An error occured in application, \n" + error);
+        showError("Error", kApplicationError + error);
         return false;
     }
     if (quality)
@@ -436,90 +426,6 @@ bool TTabPicture1::savePictureAs(int* filterIndex, int* quality)
     return true;
 }
 
-// ---- View commands
-
-void TTabPicture1::setCheck(const char* action, bool checked)
-{
-    if (!m_main)
-        return;
-    if (auto* a = m_main->findChild<QAction*>(action))
-        a->setChecked(checked);
-}
-
-void TTabPicture1::updateViewChecks()
-{
-    setCheck("mnuMagnifyingGlass", Image1->magnifierEnabled());
-    setCheck("mnuPanWindow", Image1->panWindowVisible());
-}
-
-void TTabPicture1::Image1DblClick()
-{
-    setCheck("mnuNormal", false);
-    setCheck("mnuStretched", false);
-    QAction* stretch = AdvToolBar1->findChild<QAction*>("TStretchViewBtn");
-    if (Image1->paintSizeMode() == PaintSizeMode::Normal) {
-        Image1->setPaintSizeMode(PaintSizeMode::Stretch);
-        setCheck("mnuStretched", true);
-        stretch->setText("Normal");
-    } else {
-        Image1->setPaintSizeMode(PaintSizeMode::Normal);
-        setCheck("mnuNormal", true);
-        stretch->setText("Stretch");
-    }
-}
-
-void TTabPicture1::TNormViewBtnClick()
-{
-    Image1->setPaintSizeMode(PaintSizeMode::Normal);
-}
-
-void TTabPicture1::ZoomImage1Click()
-{
-    ZoomPercent = zoom::zoomImage(ZoomPercent);
-    Image1->setZoomFactor(ZoomPercent);
-}
-
-void TTabPicture1::zoomKey(int step)
-{
-    ZoomPercent = step > 0 ? zoom::plusKey(ZoomPercent) : zoom::minusKey(ZoomPercent);
-    Image1->setZoomFactor(ZoomPercent);
-}
-
-void TTabPicture1::FitImagetoWindow1Click()
-{
-    Image1->setPaintSizeMode(PaintSizeMode::Fit);
-    setCheck("mnuFitImagetoWindow", true);
-}
-
-void TTabPicture1::SnapImagetoWindow1Click()
-{
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    QWidget* frame = sub ? static_cast<QWidget*>(sub) : this;
-    if (frame->isMaximized() || frame->isMinimized() || !m_doc.hasPicture()) {
-        setCheck("mnuSnapImagetoWindow", false);
-        return;
-    }
-    const QSize client = snapClientSize(m_doc.picture().size(), Image1->zoomFactor());
-    frame->resize(client + (frame->size() - size()));
-    setCheck("mnuFitImagetoWindow", false);
-    setCheck("mnuSnapImagetoWindow", false);
-    Image1->setPaintSizeMode(PaintSizeMode::Zoom);
-}
-
-void TTabPicture1::MagnifyingGlass1Click()
-{
-    Image1->setMagnifierEnabled(!Image1->magnifierEnabled());
-    updateViewChecks();
-}
-
-void TTabPicture1::PanWindow1Click()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Image1->setPanWindowVisible(!Image1->panWindowVisible());
-    QApplication::restoreOverrideCursor();
-    updateViewChecks();
-}
-
 // ---- Versions
 
 void TTabPicture1::SaveSnapshot()
@@ -534,10 +440,25 @@ void TTabPicture1::UndoImageEdit1Click()
     CancelSelectedArea1Click();
     QString error;
     const auto picture = m_versions->undo(&error);
+    showVersion(picture, error);
+}
+
+void TTabPicture1::RedoImageEdit1Click()
+{
+    if (!m_versions->canRedo())
+        return;
+    CancelSelectedArea1Click();
+    QString error;
+    const auto picture = m_versions->redo(&error);
+    showVersion(picture, error);
+}
+
+void TTabPicture1::showVersion(const std::optional<QImage>& picture, const QString& error)
+{
     if (!picture)
         return;
     if (picture->isNull()) {
-        showError("Error", "An error occured in application, \n" + error);
+        showError("Error", kApplicationError + error);
         return;
     }
     m_doc.setPicture(*picture);
@@ -552,73 +473,6 @@ void TTabPicture1::pictureEdited()
     m_g.PictureModified = true;
     m_host.pictureChanged();
     refreshSelection();
-}
-
-// ---- Pictures from the internet
-
-void TTabPicture1::LoadInternetPicture()
-{
-    m_internetAddress = m_g.CurrentFile;
-    const qsizetype slash = m_internetAddress.lastIndexOf('/');
-    // The name after the last "/" names the picture (without the "/", so that a later save
-    // offers a plain file name rather than a path at the root).
-    ShortFileName = slash < 0 ? m_internetAddress : m_internetAddress.mid(slash + 1);
-    ImgLabel1->resize(Image1->viewport()->size());
-    ImgLabel1->show();
-    ImgLabel1->repaint();
-    if (!m_net) {
-        m_net = new QNetworkAccessManager(this);
-        connect(m_net, &QNetworkAccessManager::finished, this, &TTabPicture1::internetFinished);
-    }
-    if (m_reply)
-        m_reply->abort();
-    QNetworkRequest request{QUrl::fromUserInput(m_internetAddress)};
-    request.setTransferTimeout(m_internetTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_reply = m_net->get(request);
-}
-
-void TTabPicture1::internetFinished(QNetworkReply* reply)
-{
-    reply->deleteLater();
-    if (reply != m_reply)
-        return;
-    ImgLabel1->hide();
-    m_g.SuppressPictureStatus = false;
-    QString problem;
-    if (reply->error() == QNetworkReply::OperationCanceledError)
-        problem = QString("The server did not answer within %1 seconds.").arg(m_internetTimeoutMs / 1000);
-    else if (reply->error() != QNetworkReply::NoError)
-        problem = reply->errorString();
-    QImage picture;
-    if (problem.isEmpty()) {
-        // The engine reads files; the download goes through a temporary one.
-        QTemporaryFile file(
-            QDir(m_g.TempFolder.isEmpty() ? QDir::tempPath() : m_g.TempFolder).filePath("download-XXXXXX"));
-        if (file.open()) {
-            file.write(reply->readAll());
-            file.close();
-            picture = imaging::loadImage(file.fileName(), {}, &problem);
-        } else {
-            problem = file.errorString();
-        }
-    }
-    if (picture.isNull()) {
-        showError(uikit::kAppTitle, "The picture could not be loaded from " + m_internetAddress + ".\n" + problem);
-        Q_EMIT internetPictureFinished(false);
-        return;
-    }
-    m_doc.setPicture(picture);
-    Image1->setFrames({});
-    Image1->setPicture(picture);
-    Image1->show();
-    Image1->setPaintSizeMode(PaintSizeMode::Normal);
-    m_g.PictureModified = true;
-    m_g.PictureFileName = ShortFileName;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->setWindowTitle(ShortFileName);
-    m_host.pictureChanged();
-    Q_EMIT internetPictureFinished(true);
 }
 
 } // namespace pictures

@@ -2,12 +2,13 @@
 
 #include "core/globals.h"
 #include "core/tabports.h"
+#include "pictures/model/drawingsession.h"
+#include "pictures/model/editcommands.h"
 #include "pictures/model/picturedocument.h"
 #include "pictures/model/versionhistory.h"
 #include "pictures/ui/savepicturedialog.h"
 
 #include <QColor>
-#include <QFont>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -52,7 +53,7 @@ public:
     void closePicture() override;
     bool savePictureAs(int* filterIndex, int* quality) override;
     // core::CommandProvider
-    void attachCommands(QWidget* mainWindow) override;
+    void attachCommands(QObject* mainWindow) override;
 
     // Fetches the picture at the address in CurrentFile in the background.
     void LoadInternetPicture();
@@ -73,9 +74,10 @@ public:
     void PanWindow1Click();
     void zoomKey(int step);
 
-    // Undo.
+    // Undo and redo.
     void SaveSnapshot();
     void UndoImageEdit1Click();
+    void RedoImageEdit1Click();
 
     // Selection and clipboard.
     void selectArea(PictureDocument::MarkMode mode);
@@ -84,40 +86,19 @@ public:
     void CopyPicture();
     void PastePicture();
 
-    // Runs an editing operation on the selection or the whole picture, records a version
-    // and marks the picture modified. False (with the error shown) when it failed.
-    bool runEdit(const std::function<QImage(const QImage&)>& operation, const QString& errorPrefix);
-
-    // Geometry and colour commands.
-    void FlipImage1Click();
-    void ReverseImage1Click();
-    void InvertColor1Click();
-    void StretchIntensity1Click();
-    void TBrightBtn2Click();
-    void Contrast1Click();
-    void Hue1Click();
-    void Saturation1Click();
-    void GammaCorrect1Click();
-    void IntensityDetect1Click();
-    void Resolution1Click();
-    void Rotate1Click();
-    void ShearImage1Click();
-    void ResizeImage1Click();
-    void CountNumberofUniqueColors1Click();
-    void FillAreawithSelectedColor1Click();
+    // Runs the catalogue operation `op` with `values` on the selection or the whole picture,
+    // records a version and marks the picture modified. False (with the error shown) when it
+    // failed.
+    bool runEdit(const QString& op, const imaging::ops::ParamValues& values, const QString& errorPrefix);
+    // Runs one row of the editing command table: its dialog, its operation, its recording rule.
+    void runCommand(const EditCommand& command);
+    // Red-eye removal waits for the user's circle, then fills it.
     void RemoveRedEye1Click();
-    // Effects ("P", "C", "A", "M", "S", "N", "O") and filters ("E", "G", "L", "S", "P", "D", "I"),
-    // each through its dialog.
-    void runEffect(const QString& code);
-    void runFilter(const QString& code);
 
-    // Drawing.
+    // Drawing (the state is the drawing session's).
     void EnableDraw1Click();
     void DisableDraw1Click();
     void TDrawBtn2Click();
-    void SetObjecttoLine1Click();
-    void SetObjecttoEllipse1Click();
-    void SetObjecttoRectangle1Click();
     void SetObjecttoDrawColor1Click();
     void SetObjecttoDrawThickness1Click();
     void AddTexttoPicture1Click();
@@ -126,29 +107,14 @@ public:
     // view settings untouched.
     void installNewPicture(const QImage& picture);
 
-    bool DrawEnabled = false;
-    QString DrawKind = "Object";
-    int DrawObject = 1; // 0 ellipse, 1 line, 2 rectangle
-    QColor DrawColor{Qt::black};
-    int PenWidth = 1;
-    bool DrawGestureActive = false;
-    bool FirstDrawMove = true;
-    QPoint DrawStart, DrawEnd;
-    Qt::MouseButton LastButton = Qt::RightButton;
-    bool MenuSyncGuard = false;
-    QFont TextFont;
-    int TextStyleCode = 0;
-    int InnerBandStyle = 0, OuterBandStyle = 0;
     TAddText1* AddText1 = nullptr;
     TAddShape1* AddShape1 = nullptr;
     TNewValue1* NewValue1 = nullptr;
-
     ColorDialogs* DlgColor1 = nullptr;
     ImageDialogs* DlgImage1 = nullptr;
     TReSize1* ReSize1 = nullptr;
     // The fill colour dialog's colour: it opens at the colour it last held.
     QColor FillColor{Qt::black};
-    // Red-eye removal waits for the user's circle.
     bool RedEyePending = false;
 
     // The chooser behind "Save A File"; tests replace it.
@@ -165,6 +131,7 @@ public:
     QString ShortFileName;
     PictureDocument& document() { return m_doc; }
     VersionHistory& versions() { return *m_versions; }
+    DrawingSession& drawing() { return m_draw; }
 
 Q_SIGNALS:
     // A fetch from the internet ended (successfully or not).
@@ -187,38 +154,37 @@ private:
     void onRelease(Qt::MouseButton button, QPoint bitmap, QPoint view);
     void onRubberBand(int kind, QRect rect, QPolygon points);
     void internetFinished(QNetworkReply* reply);
+    void showVersion(const std::optional<QImage>& picture, const QString& error);
     void pictureEdited();
     void buildEditing();
     void attachEditing(const std::function<void(const char*, std::function<void()>)>& on);
-    // Runs `edit` on the selected area's work copy or on the whole picture and shows the
-    // result; exceptions pass through with the picture unchanged.
-    void editArea(const std::function<QImage(const QImage&)>& edit,
-                  const std::function<QImage(const QImage&)>& shapeEdit = {});
+    // What a command's dialog gave: whether it was shown, confirmed, and the values.
+    struct Asked
+    {
+        bool shown = false;
+        bool confirmed = false;
+        imaging::ops::ParamValues values;
+    };
+    Asked askValues(const EditCommand& command, const imaging::ops::Descriptor& op);
+    Asked askColourResolution();
+    // Applies the operation as the command asked; the colour count shows its number.
+    void applyCommand(const EditCommand& command, const imaging::ops::Descriptor& op,
+                      const imaging::ops::ParamValues& values);
     // Version, modified flag, status texts.
     void recordEdit();
-    // The whole picture as a dialog sees it when it applies its change itself.
-    AttachedPicture wholePicture();
-    enum class Recording { Always, OnOk, OnOkWithSelection };
-    void runColorDialog(int (ColorDialogs::*show)(), const std::function<QImage(const QImage&)>& operation,
-                        Recording recording, const QString& errorPrefix,
-                        const std::function<void()>& beforeShowWithSelection = {});
-    // `operation` turns a picture with a fill colour for what the turn uncovers; with a
-    // selection it turns the selection's shape too.
-    void runImageDialog(int (ImageDialogs::*show)(), const std::function<QImage(const QImage&, QRgb fill)>& operation);
     void buildDrawing();
     void attachDrawing(const std::function<void(const char*, std::function<void()>)>& on);
     void setDrawMode(bool on, bool backToObjects);
-    void Draw_MouseDown(QPoint bitmap);
-    void Draw_MouseMove(QPoint bitmap);
-    void Draw_MouseUp(QPoint bitmap);
+    void drawAt(QPoint bitmap);
     void drawInto(const std::function<void(QImage&)>& draw);
 
     core::TGlobals& m_g;
     core::PictureTabHost& m_host;
     uikit::Prompter& m_prompter;
     PictureDocument m_doc;
+    DrawingSession m_draw;
     std::unique_ptr<VersionHistory> m_versions;
-    QPointer<QWidget> m_main;
+    QPointer<QObject> m_main;
     QNetworkAccessManager* m_net = nullptr;
     QPointer<QNetworkReply> m_reply;
     QString m_internetAddress;

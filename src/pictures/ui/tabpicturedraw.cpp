@@ -57,9 +57,9 @@ void TTabPicture1::buildDrawing()
 
 void TTabPicture1::attachDrawing(const std::function<void(const char*, std::function<void()>)>& on)
 {
-    on("mnuSetObjecttoLine", [this] { SetObjecttoLine1Click(); });
-    on("mnuSetObjecttoEllipse", [this] { SetObjecttoEllipse1Click(); });
-    on("mnuSetObjecttoRectangle", [this] { SetObjecttoRectangle1Click(); });
+    on("mnuSetObjecttoLine", [this] { m_draw.setObject(DrawingSession::Line); });
+    on("mnuSetObjecttoEllipse", [this] { m_draw.setObject(DrawingSession::Ellipse); });
+    on("mnuSetObjecttoRectangle", [this] { m_draw.setObject(DrawingSession::Rectangle); });
     on("mnuSetObjecttoDrawColor", [this] { SetObjecttoDrawColor1Click(); });
     on("mnuSetObjecttoDrawThickness", [this] { SetObjecttoDrawThickness1Click(); });
     on("mnuEnableDraw", [this] { EnableDraw1Click(); });
@@ -69,17 +69,15 @@ void TTabPicture1::attachDrawing(const std::function<void(const char*, std::func
     for (const char* name : {"mnuEnableDraw", "mnuDisableDraw"})
         if (auto* a = m_main->findChild<QAction*>(name))
             a->setCheckable(true);
-    setDrawMode(DrawEnabled, false);
+    setDrawMode(m_draw.DrawEnabled, false);
 }
 
 // ---- Draw mode on and off
 
 void TTabPicture1::setDrawMode(bool on, bool backToObjects)
 {
-    MenuSyncGuard = true;
-    DrawEnabled = on;
-    if (!on && backToObjects)
-        DrawKind = "Object";
+    m_draw.MenuSyncGuard = true;
+    m_draw.setMode(on, backToObjects);
     if (auto* button = AdvToolBar1->findChild<QAction*>("TDrawBtn")) {
         const QString glyph = QDir(m_g.ProgramFolder).filePath(on ? "Bmps/BulbOn.Bmp" : "Bmps/BulbOff.Bmp");
         button->setIcon(QFile::exists(glyph)
@@ -90,115 +88,73 @@ void TTabPicture1::setDrawMode(bool on, bool backToObjects)
     }
     setCheck("mnuEnableDraw", on);
     setCheck("mnuDisableDraw", !on);
-    if (!on) {
-        DrawGestureActive = false;
+    if (!on)
         Image1->setDrawOutline(-1);
-    }
     m_host.drawModeChanged(on);
-    MenuSyncGuard = false;
+    m_draw.MenuSyncGuard = false;
 }
 
 void TTabPicture1::EnableDraw1Click()
 {
-    if (MenuSyncGuard)
+    if (m_draw.MenuSyncGuard)
         return;
     // The item toggles: it was checked when draw mode was on.
-    setDrawMode(!DrawEnabled, false);
+    setDrawMode(!m_draw.DrawEnabled, false);
 }
 
 void TTabPicture1::DisableDraw1Click()
 {
-    if (MenuSyncGuard)
+    if (m_draw.MenuSyncGuard)
         return;
     setDrawMode(false, true);
 }
 
 void TTabPicture1::TDrawBtn2Click()
 {
-    if (MenuSyncGuard)
-        return;
-    setDrawMode(!DrawEnabled, false);
-}
-
-void TTabPicture1::SetObjecttoLine1Click()
-{
-    DrawKind = "Object";
-    DrawObject = 1;
-}
-
-void TTabPicture1::SetObjecttoEllipse1Click()
-{
-    DrawKind = "Object";
-    DrawObject = 0;
-}
-
-void TTabPicture1::SetObjecttoRectangle1Click()
-{
-    DrawKind = "Object";
-    DrawObject = 2;
+    EnableDraw1Click();
 }
 
 void TTabPicture1::SetObjecttoDrawColor1Click()
 {
-    if (const std::optional<QColor> colour = m_prompter.pickColor(this, DrawColor))
-        DrawColor = *colour;
+    if (const std::optional<QColor> colour = m_prompter.pickColor(this, m_draw.DrawColor))
+        m_draw.DrawColor = *colour;
 }
 
 void TTabPicture1::SetObjecttoDrawThickness1Click()
 {
-    PenWidth = NewValue1->run(PenWidth);
+    m_draw.PenWidth = NewValue1->run(m_draw.PenWidth);
 }
 
 void TTabPicture1::AddTexttoPicture1Click()
 {
-    if (MenuSyncGuard)
+    if (m_draw.MenuSyncGuard)
         return;
-    DrawKind = "Text";
+    m_draw.DrawKind = DrawingSession::Kind::Text;
     setDrawMode(true, false);
     if (AddText1->exec() != QDialog::Accepted) {
         setDrawMode(false, true);
         return;
     }
-    TextFont = AddText1->textFont();
-    m_g.TextFontSize = TextFont.pointSize() > 0 ? TextFont.pointSize() : TextFont.pixelSize();
-    TextStyleCode = AddText1->textStyleCode();
+    m_draw.TextFont = AddText1->textFont();
+    m_g.TextFontSize = m_draw.TextFont.pointSize() > 0 ? m_draw.TextFont.pointSize() : m_draw.TextFont.pixelSize();
+    m_draw.TextStyleCode = AddText1->textStyleCode();
 }
 
 void TTabPicture1::AddShape1Click()
 {
-    if (MenuSyncGuard)
+    if (m_draw.MenuSyncGuard)
         return;
-    DrawKind = "Shape";
+    m_draw.DrawKind = DrawingSession::Kind::Shape;
     setDrawMode(true, false);
     if (AddShape1->exec() != QDialog::Accepted) {
         setDrawMode(false, true);
         return;
     }
-    InnerBandStyle = AddShape1->innerBandStyle();
-    OuterBandStyle = AddShape1->outerBandStyle();
+    m_draw.InnerBandStyle = AddShape1->innerBandStyle();
+    m_draw.OuterBandStyle = AddShape1->outerBandStyle();
 }
 
-// ---- Gestures
-
-void TTabPicture1::Draw_MouseDown(QPoint bitmap)
-{
-    DrawStart = DrawEnd = bitmap;
-    FirstDrawMove = true;
-    DrawGestureActive = true;
-}
-
-void TTabPicture1::Draw_MouseMove(QPoint bitmap)
-{
-    if (DrawKind != "Object")
-        return;
-    m_host.setStatusPanel(3, QString("Mouse X = %1, Mouse Y = %2").arg(bitmap.x()).arg(bitmap.y()), 250);
-    if (LastButton != Qt::LeftButton || !DrawGestureActive)
-        return;
-    DrawEnd = bitmap;
-    FirstDrawMove = false;
-    // The rubber band is painted over the picture by the view; the picture is not touched.
-    Image1->setDrawOutline(DrawObject, DrawStart, DrawEnd);
-}
+// ---- Drawing what the session says
 
 void TTabPicture1::drawInto(const std::function<void(QImage&)>& draw)
 {
@@ -206,32 +162,27 @@ void TTabPicture1::drawInto(const std::function<void(QImage&)>& draw)
     draw(picture);
     m_doc.replacePicture(picture);
     Image1->setPicture(m_doc.picture());
-    SaveSnapshot();
-    m_g.PictureModified = true;
-    m_host.pictureChanged();
+    recordEdit();
 }
 
-void TTabPicture1::Draw_MouseUp(QPoint bitmap)
+void TTabPicture1::drawAt(QPoint bitmap)
 {
-    if (!DrawGestureActive)
-        return;
-    DrawGestureActive = false;
-    DrawEnd = bitmap;
     Image1->setDrawOutline(-1);
     if (!m_doc.hasPicture())
         return;
-    if (DrawKind == "Object") {
-        const QRgb colour = DrawColor.rgb();
-        const auto kind = draw::ObjectKind(DrawObject);
-        drawInto([&](QImage& picture) { draw::drawObject(picture, kind, DrawStart, DrawEnd, colour, PenWidth); });
-    } else if (DrawKind == "Text") {
+    const DrawingSession& d = m_draw;
+    if (d.DrawKind == DrawingSession::Kind::Object) {
+        const QRgb colour = d.DrawColor.rgb();
+        const auto kind = draw::ObjectKind(d.DrawObject);
+        drawInto([&](QImage& picture) { draw::drawObject(picture, kind, d.start(), d.end(), colour, d.PenWidth); });
+    } else if (d.DrawKind == DrawingSession::Kind::Text) {
         draw::TextSpec spec;
         spec.text = m_g.TextToDraw;
-        spec.font = TextFont;
+        spec.font = d.TextFont;
         spec.colour = rgbOf(m_g.TextColor);
         spec.shadow = rgbOf(m_g.TextShadowColor);
         spec.highlight = rgbOf(m_g.TextHighlightColor);
-        spec.style = draw::TextStyle(TextStyleCode);
+        spec.style = draw::TextStyle(d.TextStyleCode);
         // Measured with the shadow depth the text is drawn with, so the shadow fits its box.
         spec.shadowX = spec.shadowY = 10;
         const TextPlacement place =
@@ -242,20 +193,20 @@ void TTabPicture1::Draw_MouseUp(QPoint bitmap)
             if (frame) {
                 const QRect r = place.frame;
                 draw::drawObject(picture, draw::ObjectKind::Rectangle, r.topLeft(), r.bottomRight(), frameColour,
-                                 PenWidth);
+                                 d.PenWidth);
             }
             draw::drawText(picture, place.text, spec);
         });
-    } else if (DrawKind == "Shape") {
+    } else if (d.DrawKind == DrawingSession::Kind::Shape) {
         draw::ShapeSpec spec;
         spec.code = m_g.ShapeKind;
         spec.box = QRect(bitmap, QSize(m_g.ShapeWidth, m_g.ShapeHeight));
         spec.fill = rgbOf(m_g.ShapeColor);
         spec.border = rgbOf(m_g.ShapeBorderColor);
         spec.borderThickness = 2;
-        spec.inner = draw::BandStyle(InnerBandStyle);
+        spec.inner = draw::BandStyle(d.InnerBandStyle);
         spec.innerHighlight = rgbOf(m_g.ShapeInnerBandColor);
-        spec.outer = draw::BandStyle(OuterBandStyle);
+        spec.outer = draw::BandStyle(d.OuterBandStyle);
         spec.outerHighlight = rgbOf(m_g.ShapeOuterBandColor);
         spec.opaqueBackground = false;
         spec.shadowX = spec.shadowY = 0;

@@ -83,12 +83,9 @@ void TTabPicture1::CancelSelectedArea1Click()
 
 void TTabPicture1::onPress(Qt::MouseButton button, QPoint bitmap, QPoint view)
 {
-    LastButton = button;
     // In draw mode the left button draws.
-    if (DrawEnabled && button == Qt::LeftButton) {
-        Draw_MouseDown(bitmap);
+    if (m_draw.press(button, bitmap))
         return;
-    }
     const auto result = m_doc.press(button, bitmap);
     if (result == PictureDocument::Press::InsideSelection && button == Qt::LeftButton)
         Image1->setPicture(m_doc.picture()); // the picture as it was before the previous drop
@@ -102,11 +99,14 @@ void TTabPicture1::onPress(Qt::MouseButton button, QPoint bitmap, QPoint view)
 
 void TTabPicture1::onMove(Qt::MouseButtons, QPoint bitmap, QPoint)
 {
-    if (DrawEnabled) {
-        Draw_MouseMove(bitmap);
-        if (DrawGestureActive)
-            return;
-    }
+    const DrawingSession::Move move = m_draw.move(bitmap);
+    if (move.showPosition)
+        m_host.setStatusPanel(3, QString("Mouse X = %1, Mouse Y = %2").arg(bitmap.x()).arg(bitmap.y()), 250);
+    if (move.outline)
+        // The rubber band is painted over the picture by the view; the picture is not touched.
+        Image1->setDrawOutline(m_draw.DrawObject, m_draw.start(), m_draw.end());
+    if (move.handled)
+        return;
     if (m_doc.isDragging()) {
         m_doc.drag(bitmap);
         refreshSelection();
@@ -119,14 +119,13 @@ void TTabPicture1::onMove(Qt::MouseButtons, QPoint bitmap, QPoint)
 
 void TTabPicture1::onRelease(Qt::MouseButton button, QPoint bitmap, QPoint)
 {
-    if (DrawEnabled && button == Qt::LeftButton && DrawGestureActive) {
-        Draw_MouseUp(bitmap);
-        LastButton = Qt::RightButton;
+    const DrawingSession::Release drawn = m_draw.release(button, bitmap);
+    if (drawn.draw)
+        drawAt(bitmap);
+    if (drawn.handled)
         return;
-    }
-    LastButton = Qt::RightButton;
     // A right click leaves draw mode, then does what it does on a selection.
-    if (DrawEnabled && button == Qt::RightButton)
+    if (drawn.leaveDrawMode)
         setDrawMode(false, true);
     if (button == Qt::RightButton && !m_doc.hasRegion() && Image1->magnifierEnabled()) {
         Image1->setMagnifierEnabled(false);
@@ -147,7 +146,7 @@ void TTabPicture1::onRelease(Qt::MouseButton button, QPoint bitmap, QPoint)
     // waiting: filling without a selection would paint the whole picture.
     if (RedEyePending && m_doc.hasRegion()) {
         RedEyePending = false;
-        FillAreawithSelectedColor1Click();
+        runCommand(*editCommand("mnuFillAreawithSelectedColor"));
         CancelSelectedArea1Click();
     }
 }
@@ -160,22 +159,6 @@ void TTabPicture1::onRubberBand(int, QRect rect, QPolygon points)
     m_doc.setRegion(region);
     Image1->setPicture(m_doc.picture());
     refreshSelection();
-}
-
-bool TTabPicture1::runEdit(const std::function<QImage(const QImage&)>& operation, const QString& errorPrefix)
-{
-    if (!m_doc.hasPicture())
-        return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        m_doc.applyOperation(operation);
-    } catch (const std::exception& e) {
-        showError("Error", errorPrefix + QString::fromUtf8(e.what()));
-        return false;
-    }
-    QApplication::restoreOverrideCursor();
-    pictureEdited();
-    return true;
 }
 
 void TTabPicture1::CropImage1Click()

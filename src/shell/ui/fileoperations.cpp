@@ -287,9 +287,13 @@ void FileOperations::FileProperties1Click()
 
 void FileOperations::UnZipFile(const QString& zipPath)
 {
+    if (!m_archive) {
+        m_prompter.warn(&m_w, uikit::kAppTitle, "Zip archives cannot be opened: this program was built without them.");
+        return;
+    }
     uikit::WaitCursor wait;
     const QString folder = shell::unzipTargetFolder(zipPath);
-    const FileOpResult r = shell::UnZipFile(zipPath, m_archive, nullptr, [&](const QStringList& differing) {
+    const FileOpResult r = shell::UnZipFile(zipPath, *m_archive, nullptr, [&](const QStringList& differing) {
         QApplication::restoreOverrideCursor(); // no hourglass over a question
         const bool yes =
             m_prompter.askYesNo(&m_w, uikit::kAppTitle, shell::unzipReplaceQuestion(folder, int(differing.size())));

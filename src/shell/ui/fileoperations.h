@@ -1,12 +1,13 @@
 #pragma once
 
-#include "platform/libzip/libziparchive.h"
+#include "platform/api/archive.h"
 #include "shell/model/filefinder.h"
 
 #include <QObject>
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 class QAction;
@@ -40,6 +41,8 @@ public:
     void ConvertFile1Click();
     void FileProperties1Click();
     void UnZipFile(const QString& zipPath);
+    // The archive backend; the program composes it (app::compose), tests give their own.
+    void setArchive(std::shared_ptr<platform::Archive> archive) { m_archive = std::move(archive); }
 
     // Find: the dialog, then a search on a worker thread that stops at the next folder holding
     // a match; Find Next goes on from there. A press while a search runs stops it.
@@ -70,7 +73,7 @@ private:
     TLumora1& m_w;
     core::TGlobals& m_g;
     uikit::Prompter& m_prompter;
-    platform::LibzipArchive m_archive;
+    std::shared_ptr<platform::Archive> m_archive;
 
     // The finder belongs to the worker while a search runs, to the interface thread otherwise.
     FileFinder m_finder;

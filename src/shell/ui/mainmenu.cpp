@@ -103,6 +103,7 @@ void TLumora1::CreateMenus()
           {"&Paste", "Ctrl+V", nullptr, kEditor},
           {nullptr, "", "picture", nullptr},
           {"Undo Image Edit", "Ctrl+U", "picture", kEditor},
+          {"Redo Edit", "Ctrl+Y", "picture", kEditor},
           {nullptr, "", "picture", nullptr},
           {"Select Rectangular Area", "", nullptr, kEditor, "Select Image Area"},
           {"Select Rounded Rectangular Area", "", nullptr, kEditor, "Select Image Area"},

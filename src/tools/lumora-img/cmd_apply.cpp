@@ -47,7 +47,7 @@ int runList(const QStringList& args, QTextStream& out, QTextStream& err)
             << ")\n";
         for (const ParamSpec& p : op.params)
             out << "    " << p.id << "  " << p.name << "  " << typeText(p) << "  default "
-                << formatValue(p, p.defaultValue) << '\n';
+                << (p.follows >= 0 ? "the " + op.params[size_t(p.follows)].id : formatValue(p, p.defaultValue)) << '\n';
     }
     return 0;
 }

@@ -160,9 +160,7 @@ TEST(Floater, HoldsTheBoundingRectangleAndTheShapeAtItsCorner)
     ASSERT_EQ(floater.image.size(), QSize(20, 16));
     EXPECT_EQ(floater.image.pixel(0, 0), picture.pixel(10, 5));
     EXPECT_EQ(floater.region.bounds(), QRect(0, 0, 20, 16));
-    const Piece lifted = liftRegion(picture, ellipse);
-    EXPECT_EQ(lifted.image.pixel(0, 0), qRgb(255, 255, 255)); // outside the shape
-    EXPECT_EQ(lifted.image.pixel(10, 8), picture.pixel(20, 13));
-    // Lifting and putting back unchanged gives the picture back.
-    EXPECT_TRUE(samePixels(putBack(picture, ellipse, lifted), picture));
+    EXPECT_EQ(floater.image.pixel(10, 8), picture.pixel(20, 13));
+    // Putting it back unchanged gives the picture back.
+    EXPECT_TRUE(samePixels(putBack(picture, ellipse, floater), picture));
 }

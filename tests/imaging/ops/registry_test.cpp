@@ -1,4 +1,5 @@
 #include "formats.h"
+#include "imaging/ops/colour.h"
 #include "imaging/ops/filters.h"
 #include "imaging/ops/registry.h"
 #include "support/imagebuilders.h"
@@ -70,6 +71,7 @@ TEST(Registry, ParsesTheCommandLineForms)
          "4,user,1,ff0000/0000ff",
          {4, 3, true, QVariant::fromValue(QList<uint>{0xffff0000u, 0xff0000ffu})}},
         {"fill", "red", {uint(0xffff0000)}},
+        {"gamma", "150", {150, 150, 150}},
     };
     for (const Case& c : good)
         EXPECT_EQ(parseArguments(*findOperation(c.op), c.text), c.expected) << c.op << ":" << c.text;
@@ -82,28 +84,54 @@ TEST(Registry, ParsesTheCommandLineForms)
         EXPECT_THROW(parseArguments(*findOperation(op), text), BadParameter) << op << ":" << text;
 }
 
-TEST(Registry, InversesUndoExactly)
+TEST(Registry, ExactInversesGiveThePictureBack)
 {
     const QImage in = testsupport::photoLike(15, 8, QImage::Format_RGB888);
-    int checked = 0;
-    for (const Descriptor& op : operations()) {
-        if (!op.inverse)
-            continue;
-        for (const QString& args : {QString(), QString("9000"), QString("-27000")}) {
-            if (!args.isEmpty() && op.params.empty())
-                continue;
-            const ParamValues values = parseArguments(op, args);
-            const auto undo = op.inverse(values);
-            if (!undo)
-                continue;
-            const QImage done = apply(op, in, values).image;
-            const QImage back = apply(*findOperation(undo->op), done, undo->values).image;
-            EXPECT_TRUE(samePixels(back, in)) << op.id.toStdString() << ":" << args.toStdString();
-            ++checked;
-        }
+    const std::pair<const char*, const char*> pairs[][2] = {
+        {{"flip", ""}, {"flip", ""}},
+        {{"reverse", ""}, {"reverse", ""}},
+        {{"invert", ""}, {"invert", ""}},
+        {{"rotate", "9000"}, {"rotate", "-9000"}},
+        {{"rotate", "-27000"}, {"rotate", "27000"}},
+    };
+    for (const auto& pair : pairs) {
+        const Descriptor& there = *findOperation(pair[0].first);
+        const Descriptor& back = *findOperation(pair[1].first);
+        const QImage done = apply(there, in, parseArguments(there, pair[0].second)).image;
+        const QImage undone = apply(back, done, parseArguments(back, pair[1].second)).image;
+        EXPECT_TRUE(samePixels(undone, in)) << pair[0].first << ":" << pair[0].second;
     }
-    EXPECT_GE(checked, 4);
-    EXPECT_FALSE(findOperation("rotate")->inverse(parseArguments(*findOperation("rotate"), "4500")).has_value());
+}
+
+TEST(Registry, GammaTakesOneValueForAllChannelsOrOneEach)
+{
+    const Descriptor& gamma = *findOperation("gamma");
+    EXPECT_EQ(parseArguments(gamma, "150"), (ParamValues{150, 150, 150}));
+    EXPECT_EQ(parseArguments(gamma, "150,100"), (ParamValues{150, 100, 150}));
+    EXPECT_EQ(parseArguments(gamma, "150,100,200"), (ParamValues{150, 100, 200}));
+    const QImage in = testsupport::photoLike(9, 5, QImage::Format_RGB32);
+    EXPECT_TRUE(samePixels(apply(gamma, in, {150, 150, 150}).image, gammaCorrect(in, {150})));
+    EXPECT_TRUE(samePixels(apply(gamma, in, {150, 100, 200}).image, gammaCorrectChannels(in, 150, 100, 200)));
+}
+
+TEST(Registry, DialogScaleAndPreviewSizesConvertInOnePlace)
+{
+    const ParamSpec& angle = findOperation("rotate")->params[0];
+    EXPECT_EQ(toDialog(angle, 4550), 45.5);
+    EXPECT_EQ(fromDialog(angle, 45.5), 4550);
+    EXPECT_EQ(fromDialog(angle, -0.004), 0);
+    EXPECT_EQ(fromDialog(angle, toDialog(angle, -36000)), -36000);
+    const ParamSpec& change = findOperation("intensity")->params[0];
+    EXPECT_EQ(toDialog(change, -1000), -1000.0);
+    EXPECT_EQ(fromDialog(change, 250), 250);
+
+    // Sizes in pixels shrink with a reduced preview, never below their minimum; others stay.
+    const Descriptor& median = *findOperation("median");
+    EXPECT_EQ(previewValues(median, {40}, 0.25), (ParamValues{10}));
+    EXPECT_EQ(previewValues(median, {5}, 0.1), (ParamValues{2}));
+    EXPECT_EQ(previewValues(median, {40}, 1.0), (ParamValues{40}));
+    EXPECT_EQ(previewValues(*findOperation("sharpen"), {400}, 0.25), (ParamValues{400}));
+    EXPECT_EQ(previewValues(*findOperation("noise"), {400, 2, 1}, 0.25), (ParamValues{400, 2, 1}));
 }
 
 TEST(Cancellation, ASetFlagStopsEveryOperation)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using testsupport::child;
+using testsupport::clickButton;
 using testsupport::whenModal;
 
 using namespace pictures;
@@ -513,4 +514,67 @@ TEST(AdjustDialogs, WithoutAPictureNoDialogIsCreated)
     }
     EXPECT_EQ(c.colour.LastResult, kDlgNotCreated);
     EXPECT_EQ(unattached.LastResult, kDlgNotCreated);
+}
+
+TEST(Catalogue, EveryDialogRangeIsItsOperationsAfterTheOneConversion)
+{
+    // Each value control of the colour and geometry dialogs against the parameter it edits.
+    struct Case
+    {
+        const char* op;
+        std::vector<std::pair<const char*, const char*>> spins; // spin box, parameter
+        const char* angle;                                      // parameter shown in degrees, or nullptr
+    };
+    const Case cases[] = {
+        {"intensity", {{"ValueSpin", "change"}}, nullptr},
+        {"contrast", {{"ValueSpin", "change"}}, nullptr},
+        {"saturation", {{"ValueSpin", "change"}}, nullptr},
+        {"hue", {{"ValueSpin", "angle"}}, nullptr},
+        {"gamma", {{"RedSpin", "gamma"}, {"GreenSpin", "green"}, {"BlueSpin", "blue"}}, nullptr},
+        {"intensitydetect", {{"LowSpin", "low"}, {"HighSpin", "high"}}, nullptr},
+        {"rotate", {}, "angle"},
+        {"shear", {}, "angle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        Components k(testsupport::photoLike(40, 30));
+        const ops::Descriptor& op = *ops::findOperation(c.op);
+        bool seen = false;
+        whenModal([&](QWidget* dialog) {
+            seen = true;
+            for (const auto& [spinName, param] : c.spins) {
+                const ops::ParamSpec& spec = *op.param(param);
+                auto* spin = child<QSpinBox>(dialog, spinName);
+                EXPECT_EQ(spin->minimum(), spec.minimum) << spinName;
+                EXPECT_EQ(spin->maximum(), spec.maximum) << spinName;
+                if (spec.pageStep > 0)
+                    EXPECT_EQ(child<QSlider>(dialog, QString(spinName).replace("Spin", "Slider").toLatin1().constData())
+                                  ->pageStep(),
+                              spec.pageStep);
+            }
+            if (c.angle) {
+                const ops::ParamSpec& spec = *op.param(c.angle);
+                auto* spin = child<QDoubleSpinBox>(dialog, "AngleSpin");
+                EXPECT_EQ(spin->minimum(), ops::toDialog(spec, spec.minimum));
+                EXPECT_EQ(spin->maximum(), ops::toDialog(spec, spec.maximum));
+                EXPECT_EQ(child<QSlider>(dialog, "AngleSlider")->maximum(), spec.maximum);
+                // What the spin box shows reaches the kernel through the same conversion.
+                spin->setValue(12.34);
+            }
+            clickButton(dialog, "OKBtn1");
+        });
+        const bool geometry = c.angle != nullptr;
+        if (geometry) {
+            k.geometry.startValues(c.op);
+            EXPECT_EQ(k.geometry.show(c.op), kDlgOk);
+            const ops::ParamValues values = k.geometry.values(c.op);
+            EXPECT_EQ(values[0].toInt(), 1234);
+            EXPECT_NO_THROW(ops::validate(op, values));
+        } else {
+            k.colour.startValues(c.op, false);
+            EXPECT_EQ(k.colour.show(c.op), kDlgOk);
+            EXPECT_NO_THROW(ops::validate(op, k.colour.values(c.op)));
+        }
+        EXPECT_TRUE(seen);
+    }
 }

@@ -2,7 +2,6 @@
 // OK and Cancel leave in TGlobals, and the live previews computed off the UI thread.
 #include "imaging/ops/filters.h"
 #include "pictures/effects/addeffect.h"
-#include "pictures/effects/addfilter.h"
 #include "pictures/effects/effectview.h"
 #include "support/imagebuilders.h"
 #include "support/signalwait.h"

@@ -1,5 +1,5 @@
+#include "pictures/model/newimagerules.h"
 #include "pictures/newimage/newimage.h"
-#include "pictures/newimage/newimagerules.h"
 #include "shell/scriptedprompter.h"
 #include "support/imagebuilders.h"
 #include "uikit/gradientpanel.h"
@@ -562,20 +562,4 @@ TEST(NewImage, DefaultNameDialogStartsOnJpegAndRemembersTheChosenFormat)
     EXPECT_EQ(w.prompter.fileDialogs[1].split('|')[4], "15");
     EXPECT_EQ(w.prompter.fileDialogs[1].split('|')[2], "/data/Pick.png");
     EXPECT_EQ(f.Text3->text(), "/data/Pick.png");
-}
-
-TEST(NewImageRules, CaptureRectangleMovesOnePixelPerStep)
-{
-    struct Case
-    {
-        int h, v;
-        QRect expected;
-    } const cases[] = {
-        {3, 23, {12, 146, 145, 129}},
-        {4, 23, {13, 146, 145, 129}},
-        {3, 22, {12, 145, 145, 129}},
-        {-50, 50, {-41, 173, 145, 129}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(pictures::sampleCaptureRect(c.h, c.v), c.expected) << c.h << "," << c.v;
 }

@@ -1,7 +1,7 @@
 // The operations behind the effect and filter codes: each code must run its own operation with
 // its own TGlobals field(s), and previews on reduced copies must shrink neighbourhoods only.
 #include "imaging/ops/filters.h"
-#include "pictures/effects/effectops.h"
+#include "pictures/model/effectcatalogue.h"
 #include "support/imagebuilders.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "pictures/newimage/newimagerules.h"
+#include "pictures/model/newimagerules.h"
 
 #include "imaging/codecs/codecs.h"
 #include "imaging/ops/colorres.h"
