@@ -6,7 +6,7 @@ BUILD_DIR := build
 PROGRAM_DIR := $(BUILD_DIR)/Lumora4
 SCREENSHOT := $(BUILD_DIR)/screenshot.png
 
-.PHONY: deps configure build run test test-asan format clean
+.PHONY: deps configure build run test test-asan package install format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -23,6 +23,14 @@ run: build
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 600
 	@bash scripts/test-asan.sh
+
+# Optional: a Debian package in build/, or an install under PREFIX (default /usr/local).
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
+
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -25,6 +25,8 @@ PACKAGES=(
   # the ffmpeg command
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav timgm6mb-soundfont libcdio-dev libswresample-dev ffmpeg
+  # installing: the MIME database the desktop entry is made from, the package and its checks
+  shared-mime-info dpkg-dev desktop-file-utils appstream lintian
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
   netpbm libheif-examples libavif-bin libjxl-tools exiv2 libvips-tools

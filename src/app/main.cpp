@@ -28,7 +28,12 @@ void takeScreenshotAndClose(shell::TLumora1* window, const QString& path)
         const QPixmap shot = screen->grabWindow(0);
         if (shot.isNull() || !shot.save(path))
             std::fprintf(stderr, "lumora: could not save the screenshot to %s\n", qPrintable(path));
-        window->close();
+        // A notice on show is in the picture; it must not keep the program from ending.
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (!modal->close())
+                break;
+        }
+        QTimer::singleShot(0, window, [window] { window->close(); });
     });
 }
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -226,7 +227,9 @@ TEST(StartUp, UnwritableOrInstalledProgramFolderFallsBackToTheDataFolderAndSaysS
             cl.programFolder = programFolder;
             TLumora1 w(g, cl, prompter);
             w.show();
-            // Said on the first start only.
+            // Said on the first start only, once the window is up.
+            EXPECT_TRUE(prompter.notices.isEmpty());
+            QTest::qWait(50);
             ASSERT_EQ(prompter.notices.size(), start == 0 ? 1 : 0);
             if (start == 0)
                 EXPECT_TRUE(prompter.notices[0].contains(data.path() + "/lumora4"));

@@ -219,7 +219,7 @@ void TLumora1::chooseProgramFolder()
         if (!QFileInfo::exists(fallback)) {
             const QString where = "Lumora keeps its settings and temporary files in " +
                                   QDir::toNativeSeparators(fallback) + (installed ? "." : " instead.");
-            m_prompter.inform(this, uikit::kAppTitle, installed ? where : reason + "\n\n" + where);
+            m_folderNotice = installed ? where : reason + "\n\n" + where;
         }
         QDir().mkpath(fallback);
         core::seedProgramFolder(folder, fallback);
@@ -291,6 +291,12 @@ void TLumora1::FormShow()
     Timer1Timer();
     Timer1->start();
     Q_EMIT startUpFinished();
+    // Told once the window is up: a box during start-up would hold the window back behind it.
+    if (!m_folderNotice.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            m_prompter.inform(this, uikit::kAppTitle, m_folderNotice);
+            m_folderNotice.clear();
+        });
 }
 
 void TLumora1::InitVariables()

@@ -217,6 +217,7 @@ private:
     void CreateBrowserPane();
     void setMenuGroupVisible(const QStringList& names, bool visible);
     void showPictureFromHistory();
+    QString m_folderNotice; // where the settings went instead of the program folder, told once
     bool openFailed(); // "Could not Load File"; false
     // Sets a status panel's text and widens the panel when the text needs more room.
     void setPanelText(int index, const QString& text);
