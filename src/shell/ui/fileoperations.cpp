@@ -288,7 +288,7 @@ void FileOperations::FileProperties1Click()
 void FileOperations::UnZipFile(const QString& zipPath)
 {
     uikit::WaitCursor wait;
-    const QString folder = shell::unzipTargetFolder(zipPath);
+    const QString folder = platform::unzipTargetFolder(zipPath);
     const FileOpResult r = shell::UnZipFile(zipPath, m_archive, nullptr, [&](const QStringList& differing) {
         QApplication::restoreOverrideCursor(); // no hourglass over a question
         const bool yes =
