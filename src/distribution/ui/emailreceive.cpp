@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <algorithm>
+#include <limits>
 
 namespace distribution {
 
@@ -93,7 +95,17 @@ void TEMail1::fillTree(const platform::MailListResult& listing)
         Q_EMIT mailLoaded();
         return;
     }
+    // Oldest first by the date the messages carry, so the last is the newest; the server's
+    // order (which follows delivery only roughly) decides between equal dates.
     m_messages = listing.messages;
+    std::stable_sort(m_messages.begin(), m_messages.end(),
+                     [](const platform::MailSummary& a, const platform::MailSummary& b) {
+                         auto key = [](const platform::MailSummary& s) {
+                             return s.date.isValid() ? s.date.toMSecsSinceEpoch()
+                                                     : std::numeric_limits<qint64>::min();
+                         };
+                         return key(a) < key(b);
+                     });
     QTreeWidgetItem* inbox = TreeView1->topLevelItem(InBox);
     QTreeWidgetItem* unread = TreeView1->topLevelItem(UnRead);
     for (int i = 0; i < m_messages.size(); ++i) {
