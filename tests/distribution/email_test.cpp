@@ -17,18 +17,18 @@
 #include "support/signalwait.h"
 
 #include <QAction>
-#include <QJsonArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileSystemModel>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QSignalSpy>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -58,8 +58,8 @@ struct Attachment
 };
 
 // A message as a mail program would send it: multipart/mixed with base64 attachments.
-QByteArray mimeMessage(const QByteArray& from, const QByteArray& subject, const QByteArray& date, const QByteArray& text,
-                       const QList<Attachment>& attachments = {})
+QByteArray mimeMessage(const QByteArray& from, const QByteArray& subject, const QByteArray& date,
+                       const QByteArray& text, const QList<Attachment>& attachments = {})
 {
     QByteArray m = "From: " + from + "\r\nTo: Ann Example <ann@example.test>\r\nSubject: " + subject +
                    "\r\nDate: " + date + "\r\nMessage-ID: <" + QByteArray::number(qHash(subject + date)) +
@@ -83,9 +83,8 @@ struct Program : RunningProgram
     TMailAddr1* book = nullptr;
 
     Program()
-        : RunningProgram({{}, 37, {}, [](RunningProgram& p) {
-                              app::compose(*p.w, p.g, p.prompter, testsupport::mailProgram());
-                          }})
+        : RunningProgram(
+              {{}, 37, {}, [](RunningProgram& p) { app::compose(*p.w, p.g, p.prompter, testsupport::mailProgram()); }})
     {
         email = w->findChild<TEMail1*>("EMail1");
         book = w->findChild<TMailAddr1*>("MailAddr1");
@@ -256,12 +255,18 @@ TEST_F(EMailWindowTest, SendsTheSelectedPicturesZippedThenOneByOneAndLogsOnlyWha
     ASSERT_TRUE(QDir().mkpath(bobs.path() + "/unpacked"));
     ASSERT_TRUE(platform::LibzipArchive().extractAll(mail.attachments[0].path, bobs.path() + "/unpacked").ok);
     for (const QString& file : three)
-        EXPECT_EQ(readAll(bobs.path() + "/unpacked/" + QFileInfo(file).fileName()), readAll(file)) << file.toStdString();
+        EXPECT_EQ(readAll(bobs.path() + "/unpacked/" + QFileInfo(file).fileName()), readAll(file))
+            << file.toStdString();
 
-    // One by one.
+    // One by one, from the address in the From field.
     p.prompter.warnings.clear();
     p.email->CHKOMITZIP->setChecked(true);
+    p.email->Text2->setText("ann.photos@example.test");
+    const qsizetype before = servers().sinkEvents().size();
     p.send(p.email->SendBtn);
+    for (const QJsonObject& e : servers().sinkEvents(before))
+        if (e["event"].toString() == "message")
+            EXPECT_EQ(e["mail_from"].toString(), "ann.photos@example.test");
     EXPECT_EQ(p.email->Label7->text(), "Sent to 1 of 2 recipients.");
     EXPECT_EQ(p.logLines().size(), 6);
     QTemporaryDir bobs2;
@@ -279,7 +284,8 @@ TEST_F(EMailWindowTest, SendsTheSelectedPicturesZippedThenOneByOneAndLogsOnlyWha
     EXPECT_EQ(p.email->Label7->text(), "Sent to 0 of 1 recipients.");
     EXPECT_EQ(p.logLines().size(), 6);
     ASSERT_EQ(p.prompter.warnings.size(), 1);
-    EXPECT_TRUE(p.prompter.warnings[0].contains("Not sent to reject@example.test")) << p.prompter.warnings[0].toStdString();
+    EXPECT_TRUE(p.prompter.warnings[0].contains("Not sent to reject@example.test"))
+        << p.prompter.warnings[0].toStdString();
 }
 
 TEST_F(EMailWindowTest, ReceiveListsReadsUnpacksAndDeletesTheMessageOfTheNode)
@@ -291,15 +297,15 @@ TEST_F(EMailWindowTest, ReceiveListsReadsUnpacksAndDeletesTheMessageOfTheNode)
     p.files.writeFile("zip/beach.jpg", beach);
     p.files.writeFile("zip/sea.png", sea);
     ASSERT_TRUE(platform::LibzipArchive()
-                    .create(p.files.filePath("photos.zip"), {p.files.filePath("zip/beach.jpg"), p.files.filePath("zip/sea.png")})
+                    .create(p.files.filePath("photos.zip"),
+                            {p.files.filePath("zip/beach.jpg"), p.files.filePath("zip/sea.png")})
                     .ok);
     servers().deliver("ann",
                       mimeMessage("Carol Example <carol@example.test>", "Old news", "Mon, 2 Mar 2026 10:00:00 +0000",
                                   "Seen already."),
                       true);
     servers().deliver("ann", mimeMessage("dave@example.test", "Photos", "Tue, 3 Mar 2026 10:00:00 +0000", "Two files.",
-                                         {{"photos.zip", p.files.readFile("photos.zip")},
-                                          {"notes.txt", "the notes"}}));
+                                         {{"photos.zip", p.files.readFile("photos.zip")}, {"notes.txt", "the notes"}}));
     servers().deliver("ann", mimeMessage("Bob Example <bob@example.test>", "Newest", "Wed, 4 Mar 2026 10:00:00 +0000",
                                          "Hello Ann,\r\nsee you."));
 
@@ -364,7 +370,8 @@ TEST_F(EMailWindowTest, ReceiveListsReadsUnpacksAndDeletesTheMessageOfTheNode)
     p.showNode(p.email->messageNode(0, tree->topLevelItem(1)->child(0)->data(0, TEMail1::kIdRole).toString()));
     EXPECT_EQ(p.email->attachmentPaths(), paths);
     EXPECT_EQ(p.prompter.questions, QStringList());
-    EXPECT_EQ(QDir(QFileInfo(paths[2]).absolutePath()).entryList(QDir::Files), QStringList({"notes.txt", "photos.zip"}));
+    EXPECT_EQ(QDir(QFileInfo(paths[2]).absolutePath()).entryList(QDir::Files),
+              QStringList({"notes.txt", "photos.zip"}));
 
     // "Add" hands the sender to the address book.
     p.email->AddrAddBtn->trigger();
@@ -379,8 +386,7 @@ TEST_F(EMailWindowTest, ReceiveListsReadsUnpacksAndDeletesTheMessageOfTheNode)
     QSignalSpy deleted(p.email, &TEMail1::messageDeleted);
     p.email->deleteMessage(photos);
     ASSERT_TRUE(deleted.wait(60000));
-    EXPECT_EQ(p.prompter.questions,
-              QStringList{"Lumora|Do You want to Delete the Message - dave@example.testPhotos?"});
+    EXPECT_EQ(p.prompter.questions, QStringList{"Lumora|Do You want to Delete the Message - dave@example.testPhotos?"});
     EXPECT_EQ(p.prompter.warnings, QStringList());
     QStringList subjects;
     for (const QString& file : servers().storedMessages("ann"))
@@ -426,7 +432,8 @@ TEST_F(EMailWindowTest, ReplyAndForwardSendAllTheTextToEachAddressAndNoSmuggledH
     p.send(p.email->ForwardBtn);
     EXPECT_EQ(p.email->Label7->text(), "Sent to 1 of 2 recipients.");
     ASSERT_EQ(p.prompter.warnings.size(), 1);
-    EXPECT_TRUE(p.prompter.warnings[0].contains("Not sent to reject@example.test")) << p.prompter.warnings[0].toStdString();
+    EXPECT_TRUE(p.prompter.warnings[0].contains("Not sent to reject@example.test"))
+        << p.prompter.warnings[0].toStdString();
     EXPECT_EQ(servers().storedMessages("bob").size(), 2);
     // Neither wrote to the log: they carry no attachments.
     EXPECT_FALSE(p.program.exists("EMail.Log"));
@@ -467,12 +474,14 @@ TEST_F(EMailWindowTest, AddressBookThroughItsControls)
     book->Text1->setText("BOB EXAMPLE");
     book->Text2->setText("BOB@EXAMPLE.TEST");
     book->OKBtn1->click();
-    EXPECT_EQ(p.program.readFile("MailAddr.MLS"), "Ann Example | ann@example.test\r\nBob Example | bob@example.test\r\n");
+    EXPECT_EQ(p.program.readFile("MailAddr.MLS"),
+              "Ann Example | ann@example.test\r\nBob Example | bob@example.test\r\n");
     book->Text1->setText("Carol | C");
     book->Text2->setText("carol@example.test");
     book->OKBtn1->click();
-    EXPECT_EQ(p.prompter.warnings, QStringList{"Lumora|The name cannot hold \"|\": in the address book it separates the "
-                                               "name from the address."});
+    EXPECT_EQ(p.prompter.warnings,
+              QStringList{"Lumora|The name cannot hold \"|\": in the address book it separates the "
+                          "name from the address."});
     EXPECT_EQ(book->ListBox1->count(), 2);
 
     // The Delete key asks, then saves at once.
@@ -519,7 +528,8 @@ TEST_F(EMailWindowTest, SendingRunsOnAWorkerAndEscStopsIt)
     EXPECT_TRUE(p.email->SendBtn->isEnabled());
     EXPECT_EQ(p.email->Label7->text(), "Sent to 0 of 2 recipients.");
     ASSERT_EQ(p.prompter.warnings.size(), 1);
-    EXPECT_TRUE(p.prompter.warnings[0].contains("Not sent to bob@example.test: Stopped.")) << p.prompter.warnings[0].toStdString();
+    EXPECT_TRUE(p.prompter.warnings[0].contains("Not sent to bob@example.test: Stopped."))
+        << p.prompter.warnings[0].toStdString();
     EXPECT_TRUE(p.prompter.warnings[0].contains("Not sent to carol@example.test: Sending was stopped."))
         << p.prompter.warnings[0].toStdString();
     qDeleteAll(held);

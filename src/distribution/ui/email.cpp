@@ -18,13 +18,11 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QStackedLayout>
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolBar>
@@ -82,6 +80,8 @@ void TEMail1::buildControls()
     ToolBar1->setObjectName("ToolBar1");
     ToolBar1->setIconSize(QSize(20, 20));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // The mode button is pressed in send mode: its caption must stay readable on the lit face.
+    ToolBar1->setStyleSheet("QToolButton:checked { color: black; }");
     auto button = [this](const char* name, const char* caption, const char* hint, QStyle::StandardPixmap icon) {
         QAction* a = ToolBar1->addAction(style()->standardIcon(icon), caption);
         a->setObjectName(name);

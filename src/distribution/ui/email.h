@@ -157,7 +157,9 @@ private:
     bool runMail(std::function<Finish()> work);
     void setBusy(bool on);
     void addAttachment(const QString& path);
-    void startSend(const QStringList& recipients, const QStringList& files, bool zip, const QString& archivePath);
+    // `from`: the sender address typed in the From field; empty for the account's own.
+    void startSend(const QString& from, const QStringList& recipients, const QStringList& files, bool zip,
+                   const QString& archivePath);
     void sendDone(const SendOutcome& outcome, const QStringList& logLines, const QString& logError);
     void fillTree(const platform::MailListResult& listing);
     void messageFetched(const platform::MailSummary& message, const FetchOutcome& outcome);

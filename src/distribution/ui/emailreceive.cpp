@@ -69,6 +69,9 @@ void TEMail1::LoadMail()
     }
     m_loading = false;
     const auto account = m_host.requireAccount ? m_host.requireAccount() : std::nullopt;
+    // An account set up just now brings the sender's address.
+    if (account && Text2->text().trimmed().isEmpty() && sendMode())
+        Text2->setText(account->address);
     const auto password = account && m_host.password ? m_host.password(*account, false) : std::nullopt;
     if (!account || !password) {
         Q_EMIT mailLoaded();
@@ -101,8 +104,7 @@ void TEMail1::fillTree(const platform::MailListResult& listing)
     std::stable_sort(m_messages.begin(), m_messages.end(),
                      [](const platform::MailSummary& a, const platform::MailSummary& b) {
                          auto key = [](const platform::MailSummary& s) {
-                             return s.date.isValid() ? s.date.toMSecsSinceEpoch()
-                                                     : std::numeric_limits<qint64>::min();
+                             return s.date.isValid() ? s.date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
                          };
                          return key(a) < key(b);
                      });

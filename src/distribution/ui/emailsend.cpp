@@ -48,7 +48,7 @@ void TEMail1::SendBtnClick()
             return;
         }
     }
-    startSend(recipients, files, zip, archivePath);
+    startSend(Text2->text().trimmed(), recipients, files, zip, archivePath);
 }
 
 void TEMail1::ReplyBtnClick()
@@ -64,7 +64,7 @@ void TEMail1::ReplyBtnClick()
         m_prompter.inform(this, uikit::kAppTitle, "The message has no sender address to reply to.");
         return;
     }
-    startSend(recipients, {}, false, {});
+    startSend({}, recipients, {}, false, {});
 }
 
 void TEMail1::ForwardBtnClick()
@@ -85,10 +85,11 @@ void TEMail1::ForwardBtnClick()
         m_prompter.warn(this, uikit::kAppTitle, fault);
         return;
     }
-    startSend(recipients, {}, false, {});
+    startSend({}, recipients, {}, false, {});
 }
 
-void TEMail1::startSend(const QStringList& recipients, const QStringList& files, bool zip, const QString& archivePath)
+void TEMail1::startSend(const QString& from, const QStringList& recipients, const QStringList& files, bool zip,
+                        const QString& archivePath)
 {
     const std::optional<platform::MailAccount> account = m_host.requireAccount ? m_host.requireAccount() : std::nullopt;
     if (!account)
@@ -99,6 +100,11 @@ void TEMail1::startSend(const QStringList& recipients, const QStringList& files,
     m_log.setPath(core::programPath(m_g.ProgramFolder, kEMailLogFile));
     SendRequest request;
     request.account = *account;
+    // The From field is the sender; the account's name goes with the account's own address only.
+    if (!from.isEmpty() && from.compare(account->address, Qt::CaseInsensitive) != 0) {
+        request.account.address = from;
+        request.account.name.clear();
+    }
     request.password = *password;
     request.recipients = recipients;
     request.subject = Text3->text();
