@@ -289,7 +289,6 @@ TEST(AddressBookFile, AFileThatCouldNotBeReadIsNeverSavedOver)
     // A folder that cannot be written is reported.
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     EXPECT_FALSE(book.save(dir.filePath("Other.MLS"), &error));
-    EXPECT_EQ(error, "The address book " + native(dir.filePath("Other.MLS")) +
-                         " could not be saved. The list keeps your change until Lumora closes.");
+    EXPECT_EQ(error, "The address book " + native(dir.filePath("Other.MLS")) + " could not be saved.");
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -82,8 +82,7 @@ bool AddressBook::save(const QString& path, QString* error) const
     }
     if (!core::writeTextLines(path, m_entries)) {
         if (error)
-            *error =
-                "The address book " + shown + " could not be saved. The list keeps your change until Lumora closes.";
+            *error = "The address book " + shown + " could not be saved.";
         return false;
     }
     return true;
