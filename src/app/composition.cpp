@@ -1,7 +1,9 @@
 #include "app/composition.h"
 
 #include "distribution/model/mailpasswords.h"
+#include "distribution/ui/email.h"
 #include "distribution/ui/mailacct.h"
+#include "distribution/ui/mailaddr.h"
 #include "media/ui/printimg.h"
 #include "media/ui/tabthumb.h"
 #include "pictures/newimage/newimage.h"
@@ -10,6 +12,7 @@
 #include "platform/mailprocess/childmailclient.h"
 #include "platform/mci/systemmediabackends.h"
 #include "shell/ui/fileoperations.h"
+#include "shell/ui/browserpane.h"
 #include "shell/ui/mainwindow.h"
 #include "uikit/prompter.h"
 
@@ -17,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
+#include <QToolBar>
 
 namespace app {
 
@@ -41,8 +45,10 @@ const platform::MediaBackends& mediaBackends()
     return backends;
 }
 
-void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& prompter)
+void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& prompter, const QString& mailProgram)
 {
+    const QString mailProcess =
+        mailProgram.isEmpty() ? QCoreApplication::applicationDirPath() + "/lumora-mail" : mailProgram;
     shell::TLumora1* w = &mainWindow;
     if (auto* files = w->findChild<shell::FileOperations*>("FileOperations1"))
         files->setArchive(std::make_shared<platform::LibzipArchive>());
@@ -118,11 +124,57 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
     distribution::TMailAcct1::Host mailHost;
     mailHost.showHelp = [w](const QString& page) { w->ShowHelpTopic(page); };
     auto* mailAcct = new distribution::TMailAcct1(
-        g, prompter, *passwords,
-        std::make_unique<platform::ChildMailClient>(QCoreApplication::applicationDirPath() + "/lumora-mail"), mailHost,
-        w);
+        g, prompter, *passwords, std::make_unique<platform::ChildMailClient>(mailProcess), mailHost, w);
     QObject::connect(mailAcct, &QObject::destroyed, [passwords] { delete passwords; });
     w->hooks().editMailAccount = [mailAcct](const QString& address) { return mailAcct->edit(address); };
+
+    // The e-mail window and the address book live for the whole run; the E-Mail menu and the
+    // toolbar's "E Mail" (as Receive) show them.
+    auto addressBook = std::make_shared<QPointer<distribution::TMailAddr1>>();
+    distribution::TEMail1::Host emailHost;
+    emailHost.showHelp = [w](const QString& page) { w->ShowHelpTopic(page); };
+    emailHost.openFile = [w](const QString& path) { return w->OpenFile(path); };
+    emailHost.selectedFiles = [w] { return w->Pane->PTxShList1->selectedPaths(); };
+    emailHost.requireAccount = [mailAcct] { return mailAcct->requireAccount(); };
+    emailHost.password = [mailAcct](const platform::MailAccount& a, bool outgoing) {
+        return mailAcct->passwordFor(a, outgoing);
+    };
+    emailHost.showAddressBook = [addressBook] {
+        if (*addressBook)
+            (*addressBook)->showBook();
+    };
+    emailHost.addToAddressBook = [addressBook](const QString& name, const QString& address) {
+        if (*addressBook)
+            (*addressBook)->showBook(name, address);
+    };
+    auto* email = new distribution::TEMail1(g, prompter, std::make_unique<platform::ChildMailClient>(mailProcess),
+                                            std::make_unique<platform::LibzipArchive>(), emailHost, w);
+    distribution::TMailAddr1::Host addressHost;
+    addressHost.showHelp = [w](const QString& page) { w->ShowHelpTopic(page); };
+    addressHost.toField = email->CMBTOADR;
+    *addressBook = new distribution::TMailAddr1(g, prompter, addressHost, w);
+    QObject::connect(*addressBook, &distribution::TMailAddr1::activeChanged, email,
+                     [email](bool active) { email->setClipboardItemsEnabled(!active); });
+    auto wire = [](QAction* item, QObject* receiver, std::function<void()> run) {
+        if (!item)
+            return;
+        item->setEnabled(true);
+        item->setStatusTip(QString());
+        QObject::connect(item, &QAction::triggered, receiver, std::move(run));
+    };
+    auto clearHint = [](QAction* item) {
+        if (item)
+            item->setToolTip(QString());
+    };
+    for (const char* name : {"mnuSendPicturesetc", "mnuReceiveEMail", "mnuEMailAddressBook"})
+        clearHint(w->action(name));
+    wire(w->action("mnuSendPicturesetc"), email, [email] { email->showMode("S"); });
+    wire(w->action("mnuReceiveEMail"), email, [email] { email->showMode("R"); });
+    wire(w->action("mnuEMailAddressBook"), *addressBook, [book = addressBook->data()] { book->showBook(); });
+    if (QAction* button = w->AdvToolBar1 ? w->AdvToolBar1->findChild<QAction*>("TEMailBtn") : nullptr) {
+        button->setToolTip("Send and Receive EMail");
+        wire(button, email, [email] { email->showMode("R"); });
+    }
 }
 
 } // namespace app

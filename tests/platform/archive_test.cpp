@@ -216,3 +216,18 @@ TEST(ZipArchive, ExtractIntoAMissingFolderIsReported)
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.isEmpty());
 }
+
+TEST(UnzipTargetFolder, IsTheNameUpToItsFirstDot)
+{
+    struct Case
+    {
+        const char* zip;
+        const char* folder;
+    } const cases[] = {
+        {"/photos/holiday.2009.zip", "/photos/holiday"}, {"/photos/holiday.zip", "/photos/holiday"},
+        {"/photos/Holiday.ZIP", "/photos/Holiday"},      {"/photos/.hidden.zip", "/photos/.hidden"},
+        {"/photos/my pics.v2.zip", "/photos/my pics"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::unzipTargetFolder(c.zip), QDir::toNativeSeparators(c.folder)) << c.zip;
+}

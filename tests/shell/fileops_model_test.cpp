@@ -19,21 +19,6 @@
 using namespace shell;
 using testsupport::TempProgramFolder;
 
-TEST(UnZipFile, TargetFolderIsTheNameUpToItsFirstDot)
-{
-    struct Case
-    {
-        const char* zip;
-        const char* folder;
-    } const cases[] = {
-        {"/photos/holiday.2009.zip", "/photos/holiday"}, {"/photos/holiday.zip", "/photos/holiday"},
-        {"/photos/Holiday.ZIP", "/photos/Holiday"},      {"/photos/.hidden.zip", "/photos/.hidden"},
-        {"/photos/my pics.v2.zip", "/photos/my pics"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(unzipTargetFolder(c.zip), QDir::toNativeSeparators(c.folder)) << c.zip;
-}
-
 TEST(UnZipFile, MakesTheFolderOrExtractsIntoTheOneThereAndReportsFailures)
 {
     TempProgramFolder dir;

@@ -1,5 +1,8 @@
 #include "platform/api/archive.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace platform {
 
 std::optional<QString> safeEntryPath(const QString& entryName)
@@ -23,6 +26,18 @@ std::optional<QString> safeEntryPath(const QString& entryName)
     if (kept.isEmpty())
         return std::nullopt;
     return kept.join('/') + (folder ? "/" : "");
+}
+
+QString unzipTargetFolder(const QString& zipPath)
+{
+    const QFileInfo info(QDir::fromNativeSeparators(zipPath));
+    const QString name = info.fileName();
+    QString base = name.section('.', 0, 0);
+    if (base.isEmpty())
+        base = info.completeBaseName();
+    if (base.isEmpty())
+        base = name;
+    return QDir::toNativeSeparators(info.absolutePath() + '/' + base);
 }
 
 } // namespace platform

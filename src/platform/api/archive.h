@@ -57,4 +57,10 @@ public:
 // entry and is kept.
 std::optional<QString> safeEntryPath(const QString& entryName);
 
+// The folder a zip archive unpacks into: beside the archive, named after the archive's file
+// name up to its first "." (holiday.2009.zip -> holiday). A name that starts with a dot
+// (".photos.zip") uses the name without its last extension instead, so an archive never
+// unpacks loose into its own folder. One rule for the file operations and received mail.
+QString unzipTargetFolder(const QString& zipPath);
+
 } // namespace platform

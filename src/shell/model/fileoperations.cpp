@@ -27,24 +27,12 @@ FileOpResult failed(const QString& error)
 
 } // namespace
 
-QString unzipTargetFolder(const QString& zipPath)
-{
-    const QFileInfo info(QDir::fromNativeSeparators(zipPath));
-    const QString name = info.fileName();
-    QString base = name.section('.', 0, 0);
-    if (base.isEmpty())
-        base = info.completeBaseName();
-    if (base.isEmpty())
-        base = name;
-    return QDir::toNativeSeparators(info.absolutePath() + '/' + base);
-}
-
 FileOpResult UnZipFile(const QString& zipPath, platform::Archive& archive, QString* target,
                        const platform::ReplaceQuestion& confirmReplace)
 {
     if (QFileInfo(zipPath).suffix().compare("zip", Qt::CaseInsensitive) != 0)
         return {};
-    const QString folder = unzipTargetFolder(zipPath);
+    const QString folder = platform::unzipTargetFolder(zipPath);
     if (target)
         *target = folder;
     const QFileInfo there(folder);

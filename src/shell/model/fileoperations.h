@@ -6,19 +6,13 @@
 
 namespace shell {
 
-// The folder a zip archive unpacks into: beside the archive, named after the archive's file
-// name up to its first "." (holiday.2009.zip -> holiday). A name that starts with a dot
-// (".photos.zip") uses the name without its last extension instead, so an archive never
-// unpacks loose into its own folder.
-QString unzipTargetFolder(const QString& zipPath);
-
 struct FileOpResult
 {
     bool ok = false;
     QString error; // for the user; empty when ok
 };
 
-// Unpacks a ".zip" (any case) into unzipTargetFolder, making the folder when it is missing
+// Unpacks a ".zip" (any case) into platform::unzipTargetFolder, making the folder when it is missing
 // and extracting into it when it is there. Files there with other contents are replaced only
 // when `confirmReplace` agrees (declined: ok false, error empty). A folder made here is
 // removed again when nothing could be unpacked into it. Anything else is not touched (ok

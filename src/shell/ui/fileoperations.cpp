@@ -292,7 +292,7 @@ void FileOperations::UnZipFile(const QString& zipPath)
         return;
     }
     uikit::WaitCursor wait;
-    const QString folder = shell::unzipTargetFolder(zipPath);
+    const QString folder = platform::unzipTargetFolder(zipPath);
     const FileOpResult r = shell::UnZipFile(zipPath, *m_archive, nullptr, [&](const QStringList& differing) {
         QApplication::restoreOverrideCursor(); // no hourglass over a question
         const bool yes =

@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace shell {
 
@@ -265,6 +266,17 @@ QString ShellFileList::selectedPath() const
 {
     const QModelIndex current = m_details->selectionModel()->currentIndex();
     return current.isValid() ? pathOf(current) : QString();
+}
+
+QStringList ShellFileList::selectedPaths() const
+{
+    QModelIndexList rows = m_details->selectionModel()->selectedRows(0);
+    // The model is sorted as the view shows it, so row order is view order.
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList paths;
+    for (const QModelIndex& index : rows)
+        paths << pathOf(index);
+    return paths;
 }
 
 } // namespace shell

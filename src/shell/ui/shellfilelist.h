@@ -39,6 +39,8 @@ public:
     bool selectName(const QString& name);
     int selectedRow() const;
     QString selectedPath() const;
+    // Every selected entry (files and folders) as a full path, in view order.
+    QStringList selectedPaths() const;
     QAbstractItemView* view() const;
     QFileSystemModel* model() const { return m_model; }
 
