@@ -129,6 +129,13 @@ void SavePictureDialog::preset(const SaveRequest& r)
     Format->setCurrentIndex(qBound(0, r.formatRow, Format->count() - 1));
     Quality->setValue(qBound(0, r.quality, 99));
     Bits->setCurrentIndex(qMax(0, Bits->findData(r.bitsPerPixel)));
+    // The name itself comes selected, as in every save dialog, so typing a new name replaces it
+    // and keeps the folder and the extension.
+    const QString name = FileName->text();
+    const int nameStart = int(name.lastIndexOf('/')) + 1;
+    const int dot = int(name.lastIndexOf('.'));
+    FileName->setSelection(nameStart, (dot > nameStart ? dot : int(name.size())) - nameStart);
+    FileName->setFocus();
 }
 
 SaveRequest SavePictureDialog::request() const
