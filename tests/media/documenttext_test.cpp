@@ -147,6 +147,11 @@ TEST(DocumentText, GroupedLinesKeepPositionsAndCopyAsLines)
     c.setPosition(int(at));
     c.setPosition(int(text.indexOf("line 502 ")) + 4, QTextCursor::KeepAnchor);
     EXPECT_EQ(c.selection().toPlainText(), "line 500 of the log\nline 501 of the log\nline");
+
+    // A line without end is broken for showing, and nothing of it is lost.
+    QTextDocument longLine;
+    media::setPlainDocumentText(&longLine, QString(10000, u'x'));
+    EXPECT_EQ(longLine.toPlainText(), QString(4096, u'x') + '\n' + QString(4096, u'x') + '\n' + QString(1808, u'x'));
 }
 
 TEST(PdfText, PageTextsMatchPdftotext)
@@ -159,7 +164,7 @@ TEST(PdfText, PageTextsMatchPdftotext)
         QFont font("DejaVu Sans");
         font.setPointSize(14);
         p.setFont(font);
-        p.drawText(QPointF(500, 800), "First page says hello");
+        p.drawText(QPointF(500, 800), "First page says hello to five fine fish");
         p.drawText(QPointF(500, 1600), QString::fromUtf8("Grüße aus Köln"));
         writer.newPage();
         p.drawText(QPointF(500, 800), "Second page says goodbye");
@@ -172,7 +177,10 @@ TEST(PdfText, PageTextsMatchPdftotext)
     pdftotext.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
     ASSERT_TRUE(pdftotext.waitForFinished(30000));
     const QString reference = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    auto words = [](const QString& s) { return s.simplified().split(' ', Qt::SkipEmptyParts); };
+    // pdftotext keeps the font's ligatures ("ﬁ"); the comparison is of the letters.
+    auto words = [](const QString& s) {
+        return s.normalized(QString::NormalizationForm_KC).simplified().split(' ', Qt::SkipEmptyParts);
+    };
     EXPECT_EQ(words(media::joinPdfPages(*pages)), words(reference));
     EXPECT_TRUE(pages->at(1).contains("goodbye"));
 }

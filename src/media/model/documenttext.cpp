@@ -10,8 +10,9 @@ namespace media {
 
 namespace {
 
-// Lines per text block (see setPlainDocumentText).
+// Lines per text block, and the longest line laid out as one (see setPlainDocumentText).
 constexpr int kLinesPerBlock = 128;
+constexpr qsizetype kMaxLineLength = 4096;
 
 // The length of `bytes` without a UTF-8 sequence cut off at its end.
 qsizetype completeUtf8Length(const QByteArray& bytes)
@@ -138,13 +139,23 @@ std::optional<DocumentText> readDocumentText(const QString& path, QString* error
 
 void setPlainDocumentText(QTextDocument* document, const QString& text)
 {
-    QString grouped = text;
-    QChar* c = grouped.data();
-    const QChar* end = c + grouped.size();
+    QString grouped;
+    grouped.reserve(text.size() + text.size() / kMaxLineLength + 1);
     int line = 0;
-    for (; c != end; ++c)
-        if (*c == u'\n' && ++line % kLinesPerBlock != 0)
-            *c = QChar(QChar::LineSeparator);
+    qsizetype column = 0;
+    for (const QChar c : text) {
+        if (c == u'\n') {
+            grouped.append(++line % kLinesPerBlock != 0 ? QChar(QChar::LineSeparator) : c);
+            column = 0;
+            continue;
+        }
+        if (column == kMaxLineLength) {
+            grouped.append(QChar(QChar::LineSeparator));
+            column = 0;
+        }
+        grouped.append(c);
+        ++column;
+    }
     document->setUndoRedoEnabled(false);
     document->setPlainText(grouped);
 }

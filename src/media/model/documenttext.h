@@ -41,7 +41,9 @@ QString visibleText(const QString& text);
 
 // Fills `document` with `text`. A text document of many short lines costs the text view most of
 // its time in block bookkeeping; grouping lines into blocks joined by line separators shows the
-// same lines, copies as the same text and keeps every character at its position.
+// same lines, copies as the same text and keeps every character at its position. Only a line
+// longer than 4096 characters (a binary file without line ends) is shown broken into several,
+// so that no line has to be laid out whole.
 void setPlainDocumentText(QTextDocument* document, const QString& text);
 
 } // namespace media

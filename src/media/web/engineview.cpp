@@ -102,6 +102,7 @@ QWebEngineProfile* sharedProfile()
     // Off the record: nothing of the pages visited stays on disk.
     profile = new QWebEngineProfile(QCoreApplication::instance());
     profile->installUrlSchemeHandler(kLocalScheme, new LocalScheme(profile));
+    profile->setUrlRequestInterceptor(new LocalReadGuard(profile));
     QWebEngineSettings* s = profile->settings();
     s->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     s->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
