@@ -171,9 +171,15 @@ void EngineView::toPlainText(std::function<void(const QString&)> done)
 
 void EngineView::findText(const QString& text, std::function<void(bool)> done)
 {
-    m_page->findText(text, {}, [done = std::move(done)](const QWebEngineFindTextResult& result) {
+    QPointer<QWebEnginePage> page(m_page);
+    m_page->findText(text, {}, [page, done = std::move(done)](const QWebEngineFindTextResult& result) {
+        const bool found = result.numberOfMatches() > 0;
+        // Ending the search turns its match into the page's selection, which Copy takes and the
+        // next search starts after, as in the text view.
+        if (found && page)
+            page->findText(QString());
         if (done)
-            done(result.numberOfMatches() > 0);
+            done(found);
     });
 }
 
