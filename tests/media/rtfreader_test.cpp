@@ -1,6 +1,8 @@
 #include "media/model/rtfreader.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTextBlock>
@@ -188,6 +190,20 @@ TEST(RtfReader, TablesBecomeTextTables)
     EXPECT_EQ(before.currentTable(), nullptr);
     EXPECT_EQ(after.currentTable(), nullptr);
     EXPECT_GT(indexOf(doc, "After"), indexOf(doc, "B2"));
+}
+
+TEST(RtfReader, AnEmptyParagraphAfterATableTakesALine)
+{
+    // Where the text after a table starts: with an empty paragraph first, a line further down.
+    auto afterTop = [](const QByteArray& tail) {
+        QTextDocument doc;
+        EXPECT_TRUE(readRtf(R"({\rtf1 Before\par\trowd\cellx2000\intbl A1\cell\row)" + tail + "}", &doc).complete);
+        doc.setTextWidth(400);
+        return doc.documentLayout()->blockBoundingRect(doc.findBlock(indexOf(doc, "After"))).top();
+    };
+    const qreal direct = afterTop(R"(\pard After\par)");
+    const qreal spaced = afterTop(R"(\pard\par After\par)");
+    EXPECT_GT(spaced - direct, QFontMetricsF(QFont()).height() * 0.8);
 }
 
 TEST(RtfReader, PicturesInHexAndBinary)

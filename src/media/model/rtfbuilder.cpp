@@ -70,6 +70,9 @@ void Builder::place(bool inTable)
         if (m_table) {
             m_cursor = m_table->lastCursorPosition();
             m_cursor.movePosition(QTextCursor::NextBlock);
+            // Qt lays out an empty block right after a table with no height: the text after the
+            // table starts in a block of its own, so an empty paragraph there shows as one.
+            m_cursor.insertBlock();
             m_table = nullptr;
         }
         return;
