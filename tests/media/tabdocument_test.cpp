@@ -238,8 +238,9 @@ TEST(DocumentTab, HistoryListOpensTypedAndChosenEntries)
     QTest::mouseDClick(p.tab->CMBLIST->lineEdit(), Qt::LeftButton);
     EXPECT_TRUE(p.history().isEmpty());
     // Enter opens what was typed; the entry comes from the opening, not from the typing.
-    p.tab->CMBLIST->setEditText("  " + a + " ");
-    QTest::keyClick(p.tab->CMBLIST->lineEdit(), Qt::Key_Return);
+    // Typed as on a keyboard: keys go to the combo box, which has the focus.
+    QTest::keyClicks(p.tab->CMBLIST, "  " + a + " ");
+    QTest::keyClick(p.tab->CMBLIST, Qt::Key_Return);
     EXPECT_EQ(p.shownText(), "text of a");
     EXPECT_EQ(p.history(), QStringList{a});
     ASSERT_TRUE(p.w->OpenFile(b));

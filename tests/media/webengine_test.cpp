@@ -306,14 +306,14 @@ TEST_F(WebDocumentTab, AddressesLinksHistoryAndTheToggleOnTheLoopbackServer)
 
     // A typed address opens; the entry comes from the completed navigation.
     p.tab->CMBLIST->setEditText(server->url("a.htm").mid(7)); // "127.0.0.1:port/a.htm"
-    EXPECT_EQ(navigates(p.tab, [&] { QTest::keyClick(p.tab->CMBLIST->lineEdit(), Qt::Key_Return); }),
-              server->url("a.htm"));
+    EXPECT_EQ(navigates(p.tab, [&] { QTest::keyClick(p.tab->CMBLIST, Qt::Key_Return); }), server->url("a.htm"));
     EXPECT_EQ(p.history().last(), server->url("a.htm"));
     EXPECT_TRUE(toggledText(p.tab).contains("A-PAGE-MARKER"));
     p.tab->TogglebetweenDocumentandSource1Click();
 
     // A followed link: the toggle shows the page now shown.
     EXPECT_EQ(navigates(p.tab, [&] { clickElement(p.tab->WebBrowser1, "next"); }), server->url("b.htm"));
+    EXPECT_EQ(p.tab->CMBLIST->currentText(), server->url("b.htm"));
     const QString linked = toggledText(p.tab);
     EXPECT_TRUE(linked.contains("B-PAGE-MARKER"));
     EXPECT_FALSE(linked.contains("A-PAGE-MARKER"));

@@ -146,6 +146,7 @@ void TTabDocument1::buildToolBar()
     CMBLIST->setInsertPolicy(QComboBox::NoInsert);
     CMBLIST->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     CMBLIST->setMinimumContentsLength(30);
+    CMBLIST->installEventFilter(this);
     CMBLIST->lineEdit()->installEventFilter(this);
     THelpBtn = button("THelpBtn", "Help", "Help with Displaying Text and Documents");
     connect(THelpBtn, &QPushButton::clicked, this, &TTabDocument1::THelpBtnClick);
@@ -245,19 +246,18 @@ void TTabDocument1::CMBLISTDblClick()
 
 bool TTabDocument1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == CMBLIST->lineEdit()) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            CMBLISTDblClick();
+    if (watched == CMBLIST->lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
+        CMBLISTDblClick();
+        return true;
+    }
+    // The keyboard's keys reach the combo box, which has the focus and hands them to its field
+    // directly, past any filter there. Enter is taken here: the combo box would hand an
+    // unhandled Enter back to its field, which would then report it a second time.
+    if ((watched == CMBLIST || watched == CMBLIST->lineEdit()) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            CMBLISTKeyEnter();
             return true;
-        }
-        // Taken here: the combo box would hand an unhandled Enter back to its field, which
-        // would then report it a second time.
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                CMBLISTKeyEnter();
-                return true;
-            }
         }
     }
     if (event->type() == QEvent::Wheel) {

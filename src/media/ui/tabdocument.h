@@ -120,6 +120,7 @@ private:
     void showTextOfShownPage();
     void applyTextZoom();
     void webNavigated(const QUrl& url);
+    void appendHistory(const QString& entry);
     QString askDownloadPath(const QString& suggested);
     bool isActiveTab() const;
     bool browserShown() const;

@@ -11,6 +11,7 @@
 #include "uikit/waitcursor.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -58,7 +59,8 @@ bool TTabDocument1::showText(const QString& path, QString* error)
     setTextDocument(new QTextDocument(this), false, QString());
     if (!loadTextFile(path, error))
         return false;
-    CMBLIST->addItem(path);
+    // A path as typed on the command line would reopen only from the folder it was typed in.
+    appendHistory(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     RichEdit1->setFocus();
     return true;
 }

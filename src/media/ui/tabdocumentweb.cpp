@@ -74,9 +74,16 @@ bool TTabDocument1::showWebDocument(const QString& pathOrAddress, bool loadText,
 void TTabDocument1::webNavigated(const QUrl& url)
 {
     const QString entry = historyEntry(url);
-    CMBLIST->addItem(entry);
+    appendHistory(entry);
     CMBLIST->setFocus();
     Q_EMIT navigated(entry);
+}
+
+void TTabDocument1::appendHistory(const QString& entry)
+{
+    // The field shows where the view is now; the list keeps every place in order.
+    CMBLIST->addItem(entry);
+    CMBLIST->setCurrentIndex(CMBLIST->count() - 1);
 }
 
 QString TTabDocument1::askDownloadPath(const QString& suggested)
