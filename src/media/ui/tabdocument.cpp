@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@
 #include <QShortcut>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -138,6 +140,19 @@ void TTabDocument1::buildToolBar()
     TEditBtn->setMenu(PopupMenu1);
     TViewBtn = button("TViewBtn", "View", "");
     TViewBtn->setMenu(PopupMenu2);
+    // The mouse leaves a button for its menu, and the button never hears it left: it would stay
+    // lit. Tell it once the menu is gone.
+    for (QPushButton* b : {TEditBtn, TViewBtn})
+        connect(b->menu(), &QMenu::aboutToHide, b, [b] {
+            QTimer::singleShot(0, b, [b] {
+                if (!b->rect().contains(b->mapFromGlobal(QCursor::pos()))) {
+                    QEvent leave(QEvent::Leave);
+                    QApplication::sendEvent(b, &leave);
+                    b->setAttribute(Qt::WA_UnderMouse, false);
+                    b->update();
+                }
+            });
+        });
     CMBLIST = new QComboBox(bar);
     CMBLIST->setObjectName("CMBLIST");
     CMBLIST->setProperty("lumoraRole", "list");
