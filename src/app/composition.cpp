@@ -4,15 +4,17 @@
 #include "distribution/ui/email.h"
 #include "distribution/ui/mailacct.h"
 #include "distribution/ui/mailaddr.h"
+#include "media/ui/findtext.h"
 #include "media/ui/printimg.h"
+#include "media/ui/tabdocument.h"
 #include "media/ui/tabthumb.h"
 #include "pictures/newimage/newimage.h"
 #include "pictures/ui/tabpicture.h"
 #include "platform/libzip/libziparchive.h"
 #include "platform/mailprocess/childmailclient.h"
 #include "platform/mci/systemmediabackends.h"
-#include "shell/ui/fileoperations.h"
 #include "shell/ui/browserpane.h"
+#include "shell/ui/fileoperations.h"
 #include "shell/ui/mainwindow.h"
 #include "uikit/prompter.h"
 
@@ -65,6 +67,17 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
                       }});
         return tab;
     });
+    // The find window of the document tab lives with the dialogs, for the whole run.
+    auto* findText = new media::TFindText1(g, w);
+    findText->showHelp = [w](const QString& page) { w->ShowHelpTopic(page); };
+    w->setTabFormFactory(shell::TabDocument, [w, &g, &prompter, findText](QWidget* parent) -> QWidget* {
+        auto* tab = new media::TTabDocument1(g, prompter, parent);
+        tab->setHost({[w](const QString& p) { return w->OpenFile(p); },
+                      [w](const QString& page) { w->ShowHelpTopic(page); }, [w] { return w->activeTab(); },
+                      [w](const QString& note) { w->setStatusPanel(3, note); }});
+        tab->setFindDialog(findText);
+        return tab;
+    });
     auto pictureTab = [w] { return qobject_cast<pictures::TTabPicture1*>(w->tabForm(shell::TabPicture)); };
     auto thumbTab = [w] { return qobject_cast<media::TTabThumb1*>(w->tabForm(shell::TabThumbnails)); };
     chainTabColors(w, [pictureTab] {
@@ -73,6 +86,10 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
     });
     chainTabColors(w, [thumbTab] {
         if (auto* tab = thumbTab())
+            tab->InitColors();
+    });
+    chainTabColors(w, [w] {
+        if (auto* tab = qobject_cast<media::TTabDocument1*>(w->tabForm(shell::TabDocument)))
             tab->InitColors();
     });
     w->hooks().fillThumbnails = [thumbTab](const QString& folder) {

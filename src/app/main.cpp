@@ -2,6 +2,7 @@
 // window with its dialogs, and the message loop.
 #include "app/composition.h"
 #include "core/globals.h"
+#include "media/web/webview.h"
 #include "shell/model/commandline.h"
 #include "shell/ui/loadform.h"
 #include "shell/ui/mainwindow.h"
@@ -44,6 +45,9 @@ int main(int argc, char** argv)
     // The state object exists before the application object and before any form.
     auto globals = std::make_unique<core::TGlobals>();
 
+    // The browser's engine is loaded at the first web document, but what it needs set before
+    // the application object is set here.
+    media::web::prepareWebEngine();
     QApplication app(argc, argv);
     // No display name: Qt would append it to every window's caption ("Lumora 4 — Lumora").
     QApplication::setApplicationName("Lumora");

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -104,6 +105,21 @@ TEST(OpenFile, RoutesEveryKindToItsTab)
     EXPECT_EQ(win.w->OpenedFileSize, 4);
     EXPECT_EQ(win.g.LastOpenedFile, files.filePath("notes.txt"));
     EXPECT_TRUE(win.prompter.notices.isEmpty());
+}
+
+TEST(OpenFile, AnInternetAddressShowsNoEarlierFilesSize)
+{
+    TempProgramFolder files;
+    files.writeFile("notes.txt", "four");
+    Window win;
+    win.w->OpenFile(files.filePath("notes.txt"));
+    EXPECT_EQ(win.w->statusPanel(2)->text(), "4 Bytes");
+    win.clearCalls();
+    win.w->OpenFile("www.example.org");
+    EXPECT_EQ(win.calls(), (QStringList{"hideViews", "showWeb www.example.org"}));
+    EXPECT_EQ(win.w->statusPanel(0)->text(), "www.example.org");
+    EXPECT_EQ(win.w->OpenedFileSize, 0);
+    EXPECT_TRUE(win.w->statusPanel(2)->isHidden()) << win.w->statusPanel(2)->text().toStdString();
 }
 
 TEST(OpenFile, ZipAsksOnceAndNoLeavesEverythingAsItWas)

@@ -14,6 +14,10 @@ using TestApplication = QApplication;
 using TestApplication = QGuiApplication;
 #endif
 
+// What a test executable must set before the application object exists (the web engine's
+// shared OpenGL contexts, for one); defined by the executables that need it.
+extern "C" void lumoraBeforeApplication() __attribute__((weak));
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -31,6 +35,8 @@ int main(int argc, char** argv)
         qputenv("XDG_DATA_HOME", QFile::encodeName(root + "/data"));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
     }
+    if (lumoraBeforeApplication)
+        lumoraBeforeApplication();
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -102,8 +102,8 @@ bool TLumora1::OpenFile(const QString& path)
         DocumentFileName = path;
         m_g.LastOpenedFile = path;
         selectTab(TabDocument);
-        if (!address)
-            OpenedFileSize = FileSizeOf(path);
+        // An address has no size here; keeping the last file's would show it beside the address.
+        OpenedFileSize = address ? 0 : FileSizeOf(path);
         SetStatusBarText();
         const bool ok = d.route == OpenRoute::TextDocument ? m_documentPort->showText(path, &error)
                                                            : m_documentPort->showWebDocument(path, !address, &error);

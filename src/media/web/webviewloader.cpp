@@ -1,0 +1,35 @@
+#include "media/model/programmodule.h"
+#include "media/web/webmodule.h"
+#include "media/web/webview.h"
+
+#include <QCoreApplication>
+#include <unistd.h>
+
+namespace media::web {
+
+namespace {
+
+void allowRootSandbox()
+{
+    // Chromium's sandbox refuses to run as root; the tab would stay blank.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+} // namespace
+
+void prepareWebEngine()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    allowRootSandbox();
+}
+
+WebView* createWebView(QWidget* parent, QString* error)
+{
+    allowRootSandbox();
+    const auto create =
+        reinterpret_cast<CreateViewFn>(media::resolveProgramModule(QString::fromLatin1(kWebModule), kWebEntry, error));
+    return create ? create(parent) : nullptr;
+}
+
+} // namespace media::web
