@@ -241,20 +241,29 @@ TEST(BrowserPane, FiltersMatchIgnoringCaseAndFollowTheCombo)
         files.writeFile(name, "x");
     Window win(files.path(), 0);
     ShellFileList* list = win.w->Pane->PTxShList1;
-    auto names = [&] {
-        QStringList n = listed(list);
-        n.sort();
+    // A new filter reaches the list a moment later, and later still on a busy machine: wait for
+    // the list wanted rather than for one that holds still.
+    auto names = [&](const QStringList& wanted) {
+        QStringList n;
+        testsupport::waitUntil([&] {
+            n = list->entryNames();
+            n.sort();
+            return n == wanted;
+        });
         return n;
     };
-    EXPECT_EQ(names(), QStringList({"DUNE.JPG", "beach.jpg"}));
+    const QStringList pictures{"DUNE.JPG", "beach.jpg"};
+    EXPECT_EQ(names(pictures), pictures);
 
     win.w->SelectFilter(core::filterrow::Text);
-    EXPECT_EQ(names(), QStringList{"notes.TXT"});
+    const QStringList texts{"notes.TXT"};
+    EXPECT_EQ(names(texts), texts);
     EXPECT_EQ(win.w->settings().FilterIndex, 34);
     EXPECT_EQ(win.w->Pane->CMBFILTER->currentIndex(), 34);
 
     win.w->CMBFILTERKeyDown("*.Mp3");
-    EXPECT_EQ(names(), QStringList{"song.mp3"});
+    const QStringList typed{"song.mp3"};
+    EXPECT_EQ(names(typed), typed);
     EXPECT_EQ(win.w->settings().FilterIndex, -1);
     EXPECT_EQ(win.w->FilterPattern, "*.Mp3");
 
@@ -263,7 +272,8 @@ TEST(BrowserPane, FiltersMatchIgnoringCaseAndFollowTheCombo)
     EXPECT_EQ(win.w->settings().FilterIndex, -1);
 
     win.w->SelectFilter(core::filterrow::All);
-    EXPECT_EQ(names(), QStringList({"DUNE.JPG", "beach.jpg", "noext", "notes.TXT", "song.mp3"}));
+    const QStringList all{"DUNE.JPG", "beach.jpg", "noext", "notes.TXT", "song.mp3"};
+    EXPECT_EQ(names(all), all);
 }
 
 TEST(BrowserPane, FilterButtonKeepsSlideShowAutoAddOnWithoutFeedingIt)
