@@ -2,6 +2,7 @@
 
 #include "imaging/ops/bandpool.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -15,30 +16,6 @@ const ops::Context& pool()
 {
     static const ops::Context context;
     return context;
-}
-
-// Source position and weight (0 to 256 towards the next pixel) of each destination pixel.
-struct Taps
-{
-    std::vector<int> index;
-    std::vector<int> next;
-    std::vector<quint32> weight;
-};
-
-Taps taps(int first, int count, double srcStart, double scale, int srcSize)
-{
-    Taps t;
-    t.index.resize(size_t(count));
-    t.next.resize(size_t(count));
-    t.weight.resize(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const double s = std::clamp(srcStart + (first + i + 0.5) * scale - 0.5, 0.0, double(srcSize - 1));
-        const int i0 = int(s);
-        t.index[size_t(i)] = i0;
-        t.next[size_t(i)] = std::min(i0 + 1, srcSize - 1);
-        t.weight[size_t(i)] = quint32(std::lround((s - i0) * 256));
-    }
-    return t;
 }
 
 } // namespace
@@ -74,24 +51,24 @@ void drawScaled(const QImage& src, const QRectF& from, QImage& out, const QRect&
     const QRect area = to.intersected(clip).intersected(out.rect());
     if (area.isEmpty() || to.isEmpty() || from.isEmpty() || src.isNull())
         return;
-    const Taps cols = taps(area.left() - to.left(), area.width(), from.left(), from.width() / to.width(), src.width());
-    const Taps rows = taps(area.top() - to.top(), area.height(), from.top(), from.height() / to.height(), src.height());
-    out.scanLine(0);
-    ops::forEachBand(area.height(), pool(), [&](int first, int last) {
-        for (int r = first; r < last; ++r) {
-            const auto* s0 = reinterpret_cast<const quint32*>(src.constScanLine(rows.index[size_t(r)]));
-            const auto* s1 = reinterpret_cast<const quint32*>(src.constScanLine(rows.next[size_t(r)]));
-            const quint32 fy = rows.weight[size_t(r)];
-            auto* po = reinterpret_cast<quint32*>(out.scanLine(area.top() + r)) + area.left();
-            for (int c = 0; c < area.width(); ++c) {
-                const int x0 = cols.index[size_t(c)], x1 = cols.next[size_t(c)];
-                const quint32 fx = cols.weight[size_t(c)];
-                const quint32 top = mixPixel(s0[x0], s0[x1], fx);
-                const quint32 bottom = mixPixel(s1[x0], s1[x1], fx);
-                po[c] = mixPixel(top, bottom, fy);
-            }
-        }
-    });
+    // Qt's own bilinear scaling is well vectorised; each band paints its rows through its own
+    // painter on a picture that shares the rows, so both cores take part.
+    uchar* bits = out.bits();
+    const qsizetype bpl = out.bytesPerLine();
+    const QImage::Format format = out.format();
+    const int width = out.width();
+    ops::forEachBand(
+        area.height(), pool(),
+        [&](int first, int last) {
+            const int top = area.top() + first;
+            QImage band(bits + top * bpl, width, last - first, bpl, format);
+            QPainter p(&band);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.setClipRect(area.translated(0, -top));
+            p.drawImage(QRectF(to).translated(0, -top), src, from);
+        },
+        32);
 }
 
 void copyRect(const QImage& src, QImage& out, const QRect& r)

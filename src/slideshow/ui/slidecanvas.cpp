@@ -14,10 +14,11 @@ SlideCanvas::SlideCanvas(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void SlideCanvas::setPicture(const QImage* picture)
+void SlideCanvas::setPicture(const QImage* picture, bool repaint)
 {
     m_picture = picture;
-    update();
+    if (repaint)
+        update();
 }
 
 QImage SlideCanvas::shown() const

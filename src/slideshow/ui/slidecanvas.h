@@ -14,7 +14,9 @@ public:
     explicit SlideCanvas(QWidget* parent = nullptr);
 
     // The picture to show; it must outlive its use here (the runner's player or slide holds it).
-    void setPicture(const QImage* picture);
+    // `repaint` false: the screen already shows these pixels (an effect's first frame is the
+    // picture before it), so a full-screen repaint would only cost a frame.
+    void setPicture(const QImage* picture, bool repaint = true);
     const QImage* picture() const { return m_picture; }
     // What the screen shows now, as a picture of the widget's size.
     QImage shown() const;

@@ -18,6 +18,7 @@ namespace {
 constexpr int kFrameMs = 16;
 constexpr int kLateMs = 25;
 constexpr int kNoteMs = 3000;
+constexpr int kMaxRects = 64;
 const QString kErrorCaption = QStringLiteral("Error! ");
 
 } // namespace
@@ -224,11 +225,16 @@ void TSLSRun1::pictureShown(const PreparedSlide& slide)
     m_effect = std::make_unique<imaging::effects::Player>(
         slide.effect ? slide.effect : imaging::effects::Prepared::make({}, size()), from, slide.slide);
     m_effectStart = m_clock.elapsed();
-    m_lastFrame = -1;
-    Image1->setPicture(&m_effect->image());
-    frame();
-    if (m_effect && m_effect->durationMs() > 0 && !m_runner->paused())
+    m_effectEnded = false;
+    // The timer runs from the effect's start, so the time the first frame takes does not delay the
+    // second.
+    if (m_effect->durationMs() > 0 && !m_runner->paused())
         m_frameTimer.start();
+    // Time 0 is the picture on screen: only a window resized since needs painting afresh.
+    m_effect->frameAt(0);
+    Image1->setPicture(&m_effect->image(), from.size() != Image1->size());
+    m_lastFrame = m_effectStart;
+    ++m_stats.frames;
 }
 
 void TSLSRun1::frame()
@@ -241,18 +247,24 @@ void TSLSRun1::frame()
     if (m_lastFrame >= 0) {
         const double gap = double(now - m_lastFrame);
         m_stats.worstGapMs = std::max(m_stats.worstGapMs, gap);
+        m_stats.effectMs += gap;
+        ++m_stats.intervals;
         if (gap > kLateMs)
             ++m_stats.late;
     }
     m_lastFrame = now;
     const int ms = int(now - m_effectStart);
     const QRegion changed = m_effect->frameAt(ms);
-    if (!changed.isEmpty())
+    // Thousands of scattered cells (a dissolve) cost more to paint one by one than their bounds
+    // at once.
+    if (changed.rectCount() > kMaxRects)
+        Image1->update(changed.boundingRect());
+    else if (!changed.isEmpty())
         Image1->update(changed);
     ++m_stats.frames;
     if (ms >= m_effect->durationMs()) {
         m_frameTimer.stop();
-        m_stats.effectMs += ms;
+        m_effectEnded = true;
         m_lastFrame = -1;
     }
 }
@@ -273,16 +285,17 @@ void TSLSRun1::pauseFor(bool withBox)
         return;
     m_runner->pause();
     m_pausedAt = m_clock.elapsed();
-    const bool animating = m_frameTimer.isActive();
     m_frameTimer.stop();
-    auto resume = [this, animating] {
+    auto resume = [this] {
         if (!m_runner->running())
             return;
-        m_effectStart += m_clock.elapsed() - m_pausedAt;
+        // The effect goes on where it stood; one that came in while paused starts now.
+        const qint64 now = m_clock.elapsed();
+        m_effectStart += now - std::max(m_pausedAt, m_effectStart);
         m_pausedAt = -1;
         m_lastFrame = -1;
         m_runner->resume();
-        if (animating)
+        if (m_effect && !m_effectEnded)
             m_frameTimer.start();
     };
     if (!withBox) {

@@ -84,7 +84,8 @@ public:
     {
         int frames = 0;
         int late = 0;
-        double effectMs = 0; // time spent in effects
+        int intervals = 0;   // between two frames of one effect
+        double effectMs = 0; // the sum of those intervals
         double worstGapMs = 0;
     };
     const FrameStats& frameStats() const { return m_stats; }
@@ -120,6 +121,7 @@ private:
     QImage m_black;
     std::unique_ptr<imaging::effects::Player> m_effect;
     qint64 m_effectStart = 0;
+    bool m_effectEnded = true;
     qint64 m_pausedAt = -1;
     qint64 m_lastFrame = -1;
     std::function<void()> m_resumeAfterSpace; // set while Space holds the show
