@@ -55,7 +55,8 @@ int main(int argc, char** argv)
     const QImage a = photo(w, h, 1), b = photo(w, h, 2);
     std::printf("%dx%d, %d threads, frames every 16.7 ms over each effect (delay 5 ms, grain 10, wand 3)\n", w, h,
                 QThreadPool::globalInstance()->maxThreadCount());
-    std::printf("%-7s %-34s %7s %9s %9s %9s %11s\n", "code", "effect", "frames", "median", "p99", "max", "prepare ms");
+    std::printf("%-7s %-34s %7s %9s %9s %9s %9s %11s\n", "code", "effect", "frames", "mean", "median", "p99", "max",
+                "prepare ms");
     double worstMedian = 0, worstP99 = 0;
     for (const EffectEntry& e : effectCatalogue()) {
         Params p;
@@ -77,10 +78,13 @@ int main(int argc, char** argv)
             times.push_back(clock.nsecsElapsed() / 1e6);
         }
         const double median = percentile(times, 0.5), p99 = percentile(times, 0.99);
+        double sum = 0;
+        for (double t : times)
+            sum += t;
         worstMedian = std::max(worstMedian, median);
         worstP99 = std::max(worstP99, p99);
-        std::printf("%-7d %-34s %7zu %9.2f %9.2f %9.2f %11.1f\n", e.code, qPrintable(e.name), times.size(), median, p99,
-                    *std::max_element(times.begin(), times.end()), prepareMs);
+        std::printf("%-7d %-34s %7zu %9.2f %9.2f %9.2f %9.2f %11.1f\n", e.code, qPrintable(e.name), times.size(),
+                    sum / double(times.size()), median, p99, *std::max_element(times.begin(), times.end()), prepareMs);
     }
     std::printf("worst median %.2f ms, worst 99th percentile %.2f ms per frame\n", worstMedian, worstP99);
     return 0;
