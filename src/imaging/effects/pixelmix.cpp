@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace imaging::effects {
@@ -18,8 +19,6 @@ const ops::Context& pool()
     return context;
 }
 
-} // namespace
-
 void mixRows(const QImage& a, const QImage& b, int alpha, QImage& out, int first, int last)
 {
     const int w = out.width();
@@ -27,7 +26,8 @@ void mixRows(const QImage& a, const QImage& b, int alpha, QImage& out, int first
     for (int y = first; y < last; ++y) {
         const auto* pa = reinterpret_cast<const quint32*>(a.constScanLine(y));
         const auto* pb = reinterpret_cast<const quint32*>(b.constScanLine(y));
-        auto* po = reinterpret_cast<quint32*>(out.scanLine(y));
+        // The caller detached `out`; scanLine() here would write its detach counter on every band.
+        auto* po = reinterpret_cast<quint32*>(const_cast<uchar*>(std::as_const(out).constScanLine(y)));
         if (al == 0) {
             std::memmove(po, pa, size_t(w) * 4);
         } else if (al == 256) {
@@ -38,6 +38,8 @@ void mixRows(const QImage& a, const QImage& b, int alpha, QImage& out, int first
         }
     }
 }
+
+} // namespace
 
 void mixImages(const QImage& a, const QImage& b, int alpha, QImage& out)
 {

@@ -19,9 +19,8 @@ inline quint32 mixPixel(quint32 a, quint32 b, quint32 alpha)
     return rb | g;
 }
 
-// `out` := a mixed with b at alpha/256 (0 to 256), over the rows [first, last) or all rows.
+// `out` := a mixed with b at alpha/256 (0 to 256).
 void mixImages(const QImage& a, const QImage& b, int alpha, QImage& out);
-void mixRows(const QImage& a, const QImage& b, int alpha, QImage& out, int first, int last);
 
 // Paints `src`'s part `from` scaled into `to` of `out` (bilinear), only within `clip`.
 void drawScaled(const QImage& src, const QRectF& from, QImage& out, const QRect& to, const QRect& clip);

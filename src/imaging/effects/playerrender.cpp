@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace imaging::effects {
 
@@ -21,9 +22,11 @@ const ops::Context& pool()
     return context;
 }
 
+// Only for the canvas, which frameAt() detaches before any band runs. Not scanLine(): even on a
+// picture of its own, detach() writes a counter, which the bands would do at once.
 quint32* line(QImage& image, int y)
 {
-    return reinterpret_cast<quint32*>(image.scanLine(y));
+    return reinterpret_cast<quint32*>(const_cast<uchar*>(std::as_const(image).constScanLine(y)));
 }
 
 const quint32* line(const QImage& image, int y)
@@ -149,36 +152,40 @@ void Player::render(int k, const QRect& clipIn)
         const bool push = ph.effect->family == Family::Push;
         const int o = k >= ph.steps ? ph.length : std::min(ph.length, k * ph.sweep.grain);
         const int v = ph.effect->variant;
+        // Read through const references: scanLine() on a shared picture would detach it, and
+        // detaching one picture on several threads at once corrupts it.
+        const QImage& from = m_from;
+        const QImage& to = m_to;
         ops::forEachBand(clip.height(), pool(), [&](int first, int last) {
             for (int r = first; r < last; ++r) {
                 const int y = clip.top() + r;
                 quint32* out = line(m_canvas, y);
                 switch (v) {
                 case 0: // the new picture enters from the left
-                    span(out, line(m_to, y), 0, w - o, o, c0, c1);
-                    span(out, line(m_from, y), o, push ? 0 : o, w - o, c0, c1);
+                    span(out, line(to, y), 0, w - o, o, c0, c1);
+                    span(out, line(from, y), o, push ? 0 : o, w - o, c0, c1);
                     fillSpan(out, o, o + wand, ph.sweep.wandColor, c0, c1);
                     break;
                 case 1: // from the right
-                    span(out, line(m_from, y), 0, push ? o : 0, w - o, c0, c1);
-                    span(out, line(m_to, y), w - o, 0, o, c0, c1);
+                    span(out, line(from, y), 0, push ? o : 0, w - o, c0, c1);
+                    span(out, line(to, y), w - o, 0, o, c0, c1);
                     fillSpan(out, w - o - wand, w - o, ph.sweep.wandColor, c0, c1);
                     break;
                 case 2: // from the top
                     if (y < o)
-                        span(out, line(m_to, y - o + h), c0, c0, c1 - c0, c0, c1);
+                        span(out, line(to, y - o + h), c0, c0, c1 - c0, c0, c1);
                     else if (y < o + wand)
                         fillSpan(out, c0, c1, ph.sweep.wandColor, c0, c1);
                     else
-                        span(out, line(m_from, push ? y - o : y), c0, c0, c1 - c0, c0, c1);
+                        span(out, line(from, push ? y - o : y), c0, c0, c1 - c0, c0, c1);
                     break;
                 default: // from the bottom
                     if (y >= h - o)
-                        span(out, line(m_to, y - (h - o)), c0, c0, c1 - c0, c0, c1);
+                        span(out, line(to, y - (h - o)), c0, c0, c1 - c0, c0, c1);
                     else if (y >= h - o - wand)
                         fillSpan(out, c0, c1, ph.sweep.wandColor, c0, c1);
                     else
-                        span(out, line(m_from, push ? y + o : y), c0, c0, c1 - c0, c0, c1);
+                        span(out, line(from, push ? y + o : y), c0, c0, c1 - c0, c0, c1);
                     break;
                 }
             }
