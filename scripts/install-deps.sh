@@ -34,6 +34,8 @@ PACKAGES=(
   netpbm libheif-examples libavif-bin libjxl-tools exiv2 libvips-tools
   # headless runs and screenshots
   xvfb xauth x11-utils fonts-dejavu-core
+  # driving the running program by keyboard in tests (the slide show runner)
+  xdotool
 )
 
 SUDO=""

@@ -16,6 +16,7 @@
 #include "shell/ui/browserpane.h"
 #include "shell/ui/fileoperations.h"
 #include "shell/ui/mainwindow.h"
+#include "slideshow/ui/slsrun.h"
 #include "uikit/prompter.h"
 
 #include <QAction>
@@ -133,6 +134,14 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
         // The save question waits for OK: the window may be closed without making a picture.
         QObject::connect(item, &QAction::triggered, newImage, [newImage] { newImage->showNew(); });
     }
+
+    // The slide show runner lives for the whole run; the Slide Show menu runs it on a file or on
+    // the folder of the file list. The slide show tab finds it as findChild<TSLSRun1*>("SLSRun1").
+    auto* slsRun = new slideshow::TSLSRun1(g, prompter, mediaBackends(), w);
+    slsRun->host.fileList = [w] {
+        return slideshow::TSLSRun1::FolderListing{w->Pane->PTxShList1->folder(), w->Pane->PTxShList1->entryNames()};
+    };
+    slsRun->attachCommands(w);
 
     // The e-mail account dialog: from the options page now, from the e-mail window later
     // (findChild<distribution::TMailAcct1*>("MailAcct1")). The mail work runs in lumora-mail

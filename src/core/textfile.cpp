@@ -36,14 +36,19 @@ QString decodeText(const QByteArray& bytes)
     return decodeCp1252(bytes);
 }
 
-std::optional<QStringList> readTextLines(const QString& path)
+std::optional<QStringList> readTextLines(const QString& path, QString* error)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    auto failed = [&]() -> std::optional<QStringList> {
+        if (error)
+            *error = f.errorString();
         return std::nullopt;
+    };
+    if (!f.open(QIODevice::ReadOnly))
+        return failed();
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
+        return failed();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     // Line by line: a list file from the old program that later got UTF-8 lines holds both
@@ -62,21 +67,29 @@ std::optional<QStringList> readTextLines(const QString& path)
     return lines;
 }
 
-bool writeTextLines(const QString& path, const QStringList& lines)
+bool writeTextLines(const QString& path, const QStringList& lines, QString* error)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    auto failed = [&] {
+        if (error)
+            *error = f.errorString();
         return false;
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        return failed();
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
     if (f.write(bytes) != bytes.size()) {
+        const bool reported = failed();
         f.cancelWriting();
-        return false;
+        return reported;
     }
-    return f.commit();
+    if (!f.commit())
+        return failed();
+    return true;
 }
 
 } // namespace core
