@@ -27,6 +27,8 @@ PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav timgm6mb-soundfont libcdio-dev libswresample-dev ffmpeg
   # installing: the MIME database the desktop entry is made from, the package and its checks
   shared-mime-info dpkg-dev desktop-file-utils appstream lintian
+  # scanning: SANE (its test backend is the scanner in tests; scanimage -L checks a setup)
+  libsane-dev libsane1 sane-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
   netpbm libheif-examples libavif-bin libjxl-tools exiv2 libvips-tools
