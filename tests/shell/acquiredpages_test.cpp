@@ -1,5 +1,6 @@
 #include "imaging/codecs/codecs.h"
 #include "shell/model/acquiredpages.h"
+#include "shell/model/scanchoices.h"
 #include "support/tempprogramfolder.h"
 
 #include <QDir>
@@ -125,6 +126,34 @@ TEST(AcquiredPages, AFolderThatCannotBeWrittenFailsWithAReasonAndLeavesNothing)
     const QString message = shell::pageNotSavedMessage(path, result.error);
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path)));
     EXPECT_TRUE(message.contains(result.error));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScanChoices, ResolutionsComeFromTheDevicesListOrItsRange)
+{
+    platform::ScannerOptions list;
+    list.resolutions = {300, 75, 150};
+    list.resolution = 150;
+    EXPECT_EQ(shell::resolutionChoices(list), QList<int>({75, 150, 300}));
+
+    platform::ScannerOptions range;
+    range.minResolution = 1;
+    range.maxResolution = 1200;
+    range.resolutionStep = 1;
+    range.resolution = 50;
+    EXPECT_EQ(shell::resolutionChoices(range), QList<int>({50, 75, 100, 150, 200, 300, 400, 600, 1200}));
+
+    platform::ScannerOptions stepped; // 100..600 in steps of 100: 75 and 150 are not settable
+    stepped.minResolution = 100;
+    stepped.maxResolution = 600;
+    stepped.resolutionStep = 100;
+    stepped.resolution = 100;
+    EXPECT_EQ(shell::resolutionChoices(stepped), QList<int>({100, 200, 300, 400, 600}));
+
+    EXPECT_TRUE(shell::resolutionChoices({}).isEmpty()); // a camera without the option
 }
 
 } // namespace
