@@ -1,6 +1,7 @@
 // The SANE backend against the SANE test backend: a real libsane scanner without hardware.
 #include "platform/sane/sanescanner.h"
 #include "support/sanetest.h"
+#include "support/signalwait.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -255,17 +256,21 @@ TEST_F(SaneScannerTest, TheFeederGivesItsTenPagesAndEndsWithoutError)
 
 TEST_F(SaneScannerTest, StopEndsASlowPageAtOnceAndDropsIt)
 {
-    // Every 64 bytes wait 0.2 s: the page would take minutes.
+    // Every 4 KiB wait 20 ms: the page would take a quarter of a minute. Stopped once a tenth
+    // has arrived, the test backend ends the read with EOF rather than a cancelled status.
     const ScanSettings slow{
         "Flatbed",
-        "Gray",
-        50,
-        {{"read-limit", true}, {"read-limit-size", 64}, {"read-delay", true}, {"read-delay-duration", 200000}}};
+        "Color",
+        300,
+        {{"read-limit", true}, {"read-limit-size", 4096}, {"read-delay", true}, {"read-delay-duration", 20000}}};
     QSignalSpy started(&scanner, &platform::Scanner::pageStarted);
     QSignalSpy finished(&scanner, &platform::Scanner::scanFinished);
     QSignalSpy pages(&scanner, &platform::Scanner::pageScanned);
+    int percent = 0;
+    QObject::connect(&scanner, &platform::Scanner::pageProgress, &scanner, [&percent](int, int p) { percent = p; });
     scanner.scan("test:0", slow);
     ASSERT_TRUE(started.wait(10000));
+    ASSERT_TRUE(testsupport::waitUntil([&percent] { return percent >= 10; }, 20000));
     scanner.cancel();
     ASSERT_TRUE(finished.wait(1000)) << "the scan did not stop within a second";
     const auto outcome = finished.at(0).at(0).value<ScanOutcome>();

@@ -280,6 +280,9 @@ SANE_Status SaneSession::readPage(int index, ScannedPage& page, QString* error)
             SANE_Int length = 0;
             const SANE_Status s =
                 sane_read(m_handle, reinterpret_cast<SANE_Byte*>(buffer.data()), SANE_Int(buffer.size()), &length);
+            // Some backends end a cancelled read with EOF: a page stopped midway is still dropped.
+            if (m_cancel.requested)
+                return SANE_STATUS_CANCELLED;
             if (s == SANE_STATUS_EOF)
                 break;
             if (s != SANE_STATUS_GOOD)
