@@ -237,6 +237,21 @@ INSTANTIATE_TEST_SUITE_P(
                   FrameCase::Black}),
     [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
+TEST_F(SaneScannerTest, RowsAreReadAtTheDevicesStrideBeyondTheirPixels)
+{
+    // Pixels lost at the end of each line: the rows keep their length, the picture is narrower.
+    const ScanSettings plain{"Flatbed", "Color", 50, {{"depth", 8}, {"test-picture", "Color pattern"}}};
+    ScanSettings padded = plain;
+    padded.extra.append({QStringLiteral("ppl-loss"), QVariant(7)});
+    const ScanRun full = scanAndWait(scanner, plain);
+    const ScanRun narrow = scanAndWait(scanner, padded);
+    ASSERT_EQ(full.pages.size(), 1);
+    ASSERT_EQ(narrow.pages.size(), 1);
+    const QImage& image = narrow.pages[0].image;
+    EXPECT_EQ(image.size(), QSize(150, 196));
+    EXPECT_TRUE(samplesOf(image) == samplesOf(full.pages[0].image.copy(0, 0, 150, 196)));
+}
+
 TEST_F(SaneScannerTest, TheFeederGivesItsTenPagesAndEndsWithoutError)
 {
     const ScanSettings feeder{"Automatic Document Feeder", "Gray", 50, {}};
