@@ -51,7 +51,10 @@ struct ScanProgram : RunningProgram
         QAction* item = w->action("mnuTwainAcquireFilesfromCameraorScanner");
         EXPECT_TRUE(item && item->isEnabled());
         EXPECT_EQ(item->shortcut(), QKeySequence("Ctrl+T"));
-        item->trigger();
+        // As a person does it: the key on the main window.
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w.get(), Qt::Key_T, Qt::ControlModifier);
         shell::TAcquire1* dialog = scan->Acquire1();
         EXPECT_NE(dialog, nullptr);
         if (!dialog)
