@@ -2,6 +2,8 @@
 
 #include "platform/sane/sanesession.h"
 
+#include <QTimer>
+
 namespace platform {
 
 SaneScanner::SaneScanner(QObject* parent)
@@ -65,7 +67,14 @@ void SaneScanner::scan(const QString& device, const ScanSettings& settings)
 
 void SaneScanner::cancel()
 {
-    m_cancel->cancel();
+    if (m_cancel->cancel())
+        return;
+    // The device's reader was still starting: tell the device once it has settled, unless the
+    // scanner thread has acted on the request by then.
+    QTimer::singleShot(sane::CancelPoint::kSettle, this, [this] {
+        if (m_cancel->requested)
+            m_cancel->cancel();
+    });
 }
 
 } // namespace platform

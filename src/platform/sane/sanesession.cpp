@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <sane/saneopts.h>
+#include <thread>
 #include <vector>
 
 namespace platform::sane {
@@ -14,6 +15,10 @@ QString statusText(SANE_Status status)
 {
     return QString::fromUtf8(sane_strstatus(status));
 }
+
+// What a pipe holds (Linux), and how long a reader needs to write its last bytes and go.
+constexpr qint64 kPipeBytes = 64 * 1024;
+constexpr std::chrono::milliseconds kReaderFinish{20};
 
 QString text(SANE_String_Const s)
 {
@@ -27,13 +32,40 @@ int wordToInt(SANE_Word w, SANE_Value_Type type)
 
 } // namespace
 
-void CancelPoint::cancel()
+bool CancelPoint::cancel()
 {
     requested = true;
     std::lock_guard guard(lock);
+    if (!active)
+        return true;
+    if (std::chrono::steady_clock::now() - startedAt < kSettle)
+        return false;
     // SANE allows this one call from another thread while the scanner thread reads.
-    if (active)
-        sane_cancel(active);
+    sane_cancel(active);
+    return true;
+}
+
+void CancelPoint::begin(SANE_Handle handle)
+{
+    std::lock_guard guard(lock);
+    active = handle;
+    startedAt = std::chrono::steady_clock::now();
+}
+
+void CancelPoint::end()
+{
+    std::lock_guard guard(lock);
+    active = nullptr;
+}
+
+void CancelPoint::settle()
+{
+    std::chrono::steady_clock::time_point until;
+    {
+        std::lock_guard guard(lock);
+        until = startedAt + kSettle;
+    }
+    std::this_thread::sleep_until(until);
 }
 
 SaneSession::SaneSession(CancelPoint& cancel)
@@ -269,6 +301,7 @@ SANE_Status SaneSession::readPage(int index, ScannedPage& page, QString* error)
             // The next colour band of a three-pass scan.
             if (SANE_Status s = sane_start(m_handle); s != SANE_STATUS_GOOD)
                 return s;
+            m_cancel.begin(m_handle);
         }
         SANE_Parameters p{};
         if (SANE_Status s = sane_get_parameters(m_handle, &p); s != SANE_STATUS_GOOD)
@@ -276,7 +309,15 @@ SANE_Status SaneSession::readPage(int index, ScannedPage& page, QString* error)
         if (!assembler.startFrame(p, error))
             return SANE_STATUS_INVAL;
         const int frames = assembler.threePass() ? 3 : 1;
+        bool finishing = false;
         for (;;) {
+            // The rest of the pass fits in the pipe: the reader may be writing its last bytes.
+            // Let it finish before the read that ends the pass.
+            if (const qint64 expected = assembler.expectedBytes();
+                !finishing && expected >= 0 && expected - assembler.receivedBytes() <= kPipeBytes) {
+                finishing = true;
+                std::this_thread::sleep_for(kReaderFinish);
+            }
             SANE_Int length = 0;
             const SANE_Status s =
                 sane_read(m_handle, reinterpret_cast<SANE_Byte*>(buffer.data()), SANE_Int(buffer.size()), &length);
@@ -316,12 +357,11 @@ void SaneSession::scan(const QString& device, const ScanSettings& settings)
 {
     ScanOutcome outcome;
     auto finish = [&](ScanOutcome::End end, const QString& error = {}) {
-        {
-            std::lock_guard guard(m_cancel.lock);
-            m_cancel.active = nullptr;
-        }
-        if (m_handle)
+        m_cancel.end();
+        if (m_handle) {
+            m_cancel.settle();
             sane_cancel(m_handle); // ends the batch; harmless when it already ended
+        }
         outcome.end = end;
         outcome.error = error;
         Q_EMIT scanFinished(outcome);
@@ -332,10 +372,6 @@ void SaneSession::scan(const QString& device, const ScanSettings& settings)
     if (!applySettings(settings, &error))
         return finish(ScanOutcome::Failed, error);
     const bool feeder = feederSelected();
-    {
-        std::lock_guard guard(m_cancel.lock);
-        m_cancel.active = m_handle;
-    }
     for (int index = 0;; ++index) {
         if (m_cancel.requested)
             return finish(ScanOutcome::Stopped);
@@ -346,6 +382,7 @@ void SaneSession::scan(const QString& device, const ScanSettings& settings)
             return finish(ScanOutcome::Stopped);
         if (started != SANE_STATUS_GOOD)
             return finish(ScanOutcome::Failed, statusText(started));
+        m_cancel.begin(m_handle);
         Q_EMIT pageStarted(index);
         ScannedPage page;
         error.clear();

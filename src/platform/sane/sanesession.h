@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <sane/sane.h>
 
@@ -12,13 +13,30 @@ namespace platform::sane {
 
 // What the scanner thread and the threads that may cancel share. The handle being read from
 // is only ever cancelled under the lock, so a cancel never reaches a closed handle.
+//
+// Backends built on SANE's reader threads (the test backend among them) end the reader with an
+// asynchronous thread cancel. One that lands while the reader allocates leaves the allocator
+// locked and hangs the process; the reader allocates as it starts and as it finishes. So a cancel
+// waits until the reader of the current pass has had `kSettle` to start, and the last bytes of a
+// pass are read only once the reader has had a moment to finish.
 struct CancelPoint
 {
+    static constexpr std::chrono::milliseconds kSettle{50};
+
     std::atomic<bool> requested{false};
     std::mutex lock;
-    SANE_Handle active = nullptr; // guarded by lock
+    SANE_Handle active = nullptr;                    // guarded by lock
+    std::chrono::steady_clock::time_point startedAt; // guarded by lock: the latest sane_start
 
-    void cancel();
+    // Asks the running scan to stop. True when the device was told (or nothing runs); false
+    // when its reader is still starting: the scanner thread acts on the request at its next
+    // read, or a later call tells the device.
+    bool cancel();
+    // The scanner thread: a pass started on `handle`; the pass ended.
+    void begin(SANE_Handle handle);
+    void end();
+    // The scanner thread: waits until the latest reader had time to start.
+    void settle();
 };
 
 // Everything that talks to SANE, living on the scanner thread: sane_init on the first
