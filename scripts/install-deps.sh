@@ -29,6 +29,8 @@ PACKAGES=(
   shared-mime-info dpkg-dev desktop-file-utils appstream lintian
   # web pages and PDF in the document tab (WebEngine brings its helper process)
   qt6-webengine-dev qt6-pdf-dev
+  # scanning: SANE (its test backend is the scanner in tests; scanimage -L checks a setup)
+  libsane-dev libsane1 sane-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
   netpbm libheif-examples libavif-bin libjxl-tools exiv2 libvips-tools

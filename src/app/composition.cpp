@@ -13,9 +13,11 @@
 #include "platform/libzip/libziparchive.h"
 #include "platform/mailprocess/childmailclient.h"
 #include "platform/mci/systemmediabackends.h"
+#include "platform/sane/sanescanner.h"
 #include "shell/ui/browserpane.h"
 #include "shell/ui/fileoperations.h"
 #include "shell/ui/mainwindow.h"
+#include "shell/ui/scancommands.h"
 #include "slideshow/ui/slsrun.h"
 #include "uikit/prompter.h"
 
@@ -142,6 +144,23 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
         return slideshow::TSLSRun1::FolderListing{w->Pane->PTxShList1->folder(), w->Pane->PTxShList1->entryNames()};
     };
     slsRun->attachCommands(w);
+
+    // Scanning through SANE, started on the first use of the File menu's scan commands. A page
+    // that cannot be saved stays on show as an unsaved picture, like a new image.
+    shell::ScanCommands::Host scanHost;
+    scanHost.showUnsaved = [w, &g](const QImage& page, const QString& name) {
+        if (g.PictureModified)
+            w->AskSavePicture();
+        if (auto* tab = qobject_cast<pictures::TTabPicture1*>(w->tabForm(shell::TabPicture)))
+            tab->installNewPicture(page);
+        g.CurrentFile = name;
+        g.PictureFileName = name;
+        g.PictureModified = true;
+        w->pictureChanged();
+        w->selectTab(shell::TabPicture);
+    };
+    new shell::ScanCommands(
+        *w, g, prompter, [] { return std::make_unique<platform::SaneScanner>(); }, scanHost);
 
     // The e-mail account dialog: from the options page now, from the e-mail window later
     // (findChild<distribution::TMailAcct1*>("MailAcct1")). The mail work runs in lumora-mail

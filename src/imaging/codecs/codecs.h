@@ -192,6 +192,10 @@ struct FormatSupport
 };
 QList<FormatSupport> supportedFormats();
 
+// Refuses pictures that cannot be held in memory, by the rule every decoder follows: true when a
+// picture of width x height may be made, else false with the reason meant for the user.
+bool checkDimensions(qint64 width, qint64 height, QString* error = nullptr);
+
 // Whether a file of this extension (no dot) can be loaded or written by this build.
 bool canLoadExtension(const QString& extension);
 bool canSaveExtension(const QString& extension);

@@ -424,4 +424,9 @@ bool canSaveExtension(const QString& extension)
     return detail::kindInfo(detail::kindForExtension(extension)).save != nullptr;
 }
 
+bool checkDimensions(qint64 width, qint64 height, QString* error)
+{
+    return detail::checkDimensions(width, height, error);
+}
+
 } // namespace imaging
