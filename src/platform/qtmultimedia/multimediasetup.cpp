@@ -30,4 +30,9 @@ void prepareQtMultimedia()
     });
 }
 
+// GStreamer reads these variables once, when Qt Multimedia first starts it, and that is not
+// necessarily a player: a QVideoSink or QVideoWidget made earlier starts it too. Setting them
+// before main() makes the choice hold whatever the program makes first.
+Q_CONSTRUCTOR_FUNCTION(prepareQtMultimedia)
+
 } // namespace platform::qtmm

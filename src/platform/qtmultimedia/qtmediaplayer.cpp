@@ -38,6 +38,12 @@ QUrl urlFor(const QString& entry)
 // of a second, so one that takes this long is loaded again by a new player.
 constexpr int kLoadWatchMs = 2500;
 constexpr int kLoadTries = 3;
+// Qt reports a file loaded as soon as its pipeline has prerolled, and its length only when
+// GStreamer answers the duration query, which for streams without an index (MPEG elementary
+// video and audio, ".M1V", ".MP2") comes a few milliseconds later, after the parser has seen
+// enough frames. Callers take state 1 to mean "ready, length known", so it waits for the length;
+// a file that never tells one (a live or broken stream) is ready without it after this long.
+constexpr int kDurationWaitMs = 1500;
 
 QtMediaPlayer::QtMediaPlayer(QObject* parent)
     : MediaPlayer(parent)
@@ -45,6 +51,12 @@ QtMediaPlayer::QtMediaPlayer(QObject* parent)
     m_loadWatch.setSingleShot(true);
     m_loadWatch.setInterval(kLoadWatchMs);
     connect(&m_loadWatch, &QTimer::timeout, this, &QtMediaPlayer::loadTimedOut);
+    m_durationWatch.setSingleShot(true);
+    m_durationWatch.setInterval(kDurationWaitMs);
+    connect(&m_durationWatch, &QTimer::timeout, this, [this] {
+        m_durationWaitOver = true;
+        updateState();
+    });
 }
 
 QtMediaPlayer::~QtMediaPlayer() = default;
@@ -73,7 +85,10 @@ void QtMediaPlayer::ensurePlayer()
             updateState();
     });
     connect(m_player, &QMediaPlayer::positionChanged, this, &QtMediaPlayer::updateTrackingPosition);
-    connect(m_player, &QMediaPlayer::durationChanged, this, [this] { updateTrackingPosition(m_player->position()); });
+    connect(m_player, &QMediaPlayer::durationChanged, this, [this] {
+        updateTrackingPosition(m_player->position());
+        updateState();
+    });
 }
 
 void QtMediaPlayer::connectSink()
@@ -112,6 +127,7 @@ void QtMediaPlayer::setSourcefile(const QString& path)
     m_entries.clear();
     m_entry = -1;
     m_loadWatch.stop();
+    m_durationWatch.stop();
     m_isList = playlist::kindOf(path).has_value();
 
     if (path.isEmpty()) {
@@ -141,6 +157,8 @@ void QtMediaPlayer::loadEntry(int index, bool play)
 {
     m_entry = index;
     m_loadTries = 1;
+    m_durationWatch.stop();
+    m_durationWaitOver = false;
     m_playWhenLoaded = play;
     m_player->setLoops(m_isList ? 1 : loopsFor(m_playCount));
     m_player->setSource(urlFor(m_entries[index]));
@@ -178,6 +196,7 @@ void QtMediaPlayer::loadTimedOut()
 void QtMediaPlayer::failLoad(const QString& reason)
 {
     m_loadWatch.stop();
+    m_durationWatch.stop();
     m_failed = true;
     m_advancing = false;
     if (m_player)
@@ -220,6 +239,8 @@ void QtMediaPlayer::mediaStatusChanged(QMediaPlayer::MediaStatus status)
     case QMediaPlayer::BufferedMedia:
         m_entryLoaded = true;
         m_advancing = false;
+        if (m_player->duration() <= 0 && !m_durationWaitOver && !m_durationWatch.isActive())
+            m_durationWatch.start();
         break;
     case QMediaPlayer::InvalidMedia:
         return entryFailed(m_player->errorString());
@@ -255,6 +276,8 @@ void QtMediaPlayer::updateState()
             case QMediaPlayer::InvalidMedia:
                 break;
             default:
+                if (m_player->duration() <= 0 && !m_durationWaitOver)
+                    break; // loaded, but the length is still on its way
                 switch (m_player->playbackState()) {
                 case QMediaPlayer::PlayingState:
                     state = Playing;

@@ -100,6 +100,8 @@ private:
     quint64 m_generation = 0;   // counts sources, so late reports of an old one are dropped
     QTimer m_loadWatch;         // a load that never ends is tried again
     int m_loadTries = 0;
+    QTimer m_durationWatch; // a loaded file waits this long for its length
+    bool m_durationWaitOver = false;
     bool m_playWhenLoaded = false;
 
     int m_volume = -600;

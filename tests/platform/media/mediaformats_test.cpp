@@ -195,6 +195,16 @@ TEST(MediaFormatTable, HasARowForEveryMediaExtensionButCdAudio)
             EXPECT_TRUE(covered.contains(ext)) << ext.toStdString();
 }
 
+TEST(MultimediaSetup, BackendAndDemultiplexersAreChosenBeforeMain)
+{
+    // GStreamer reads these once, when the first Qt Multimedia object starts it; whatever the
+    // program makes first, they must already be set.
+    EXPECT_EQ(qgetenv("QT_MEDIA_BACKEND"), "gstreamer");
+    const QList<QByteArray> ranks = qgetenv("GST_PLUGIN_FEATURE_RANK").split(',');
+    EXPECT_TRUE(ranks.contains("aiffparse:none"));
+    EXPECT_TRUE(ranks.contains("fluiddec:primary"));
+}
+
 TEST_P(MediaFormat, LoadsWithItsLengthAndFirstFrame)
 {
     const FormatRow& row = GetParam();
@@ -202,13 +212,21 @@ TEST_P(MediaFormat, LoadsWithItsLengthAndFirstFrame)
     ASSERT_FALSE(path.isEmpty());
     ASSERT_TRUE(path.endsWith(QLatin1String(row.ext), Qt::CaseInsensitive));
 
-    platform::QtMediaPlayer player;
+    // The sink comes first, as the multimedia tab's video widget does: it starts GStreamer
+    // before any player exists.
     QVideoSink sink;
+    platform::QtMediaPlayer player;
     mediatest::FrameRecorder recorder(&sink);
     player.setVideoOutput(&sink);
+    // Ready means the length is known: read at the moment the state turns, not a moment later.
+    double lengthWhenReady = -1;
+    QObject::connect(&player, &platform::MediaPlayer::StateChanged, [&](int, int state) {
+        if (state == platform::MediaPlayer::Stopped && lengthWhenReady < 0)
+            lengthWhenReady = player.duration();
+    });
     player.setSourcefile(path);
     ASSERT_TRUE(waitForState(player, platform::MediaPlayer::Stopped));
-    EXPECT_NEAR(player.duration(), row.seconds, 0.15);
+    EXPECT_NEAR(lengthWhenReady, row.seconds, 0.15);
     EXPECT_EQ(player.hasVideo(), row.video);
     if (!row.video)
         return;
