@@ -12,9 +12,9 @@
 #include "uikit/prompter.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +22,7 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVideoSink>
 #include <QVideoWidget>
 
 namespace media {
@@ -92,6 +93,8 @@ TTabMultiMedia1::TTabMultiMedia1(core::TGlobals& g, uikit::Prompter& prompter, c
         showStatus(QString());
         m_prompter.inform(this, uikit::kAppTitle, message);
     });
+    m_surfaceWait.setInterval(15);
+    connect(&m_surfaceWait, &QTimer::timeout, this, &TTabMultiMedia1::startVideoWhenReady);
     showToggles();
     InitColors();
 }
@@ -248,6 +251,7 @@ void TTabMultiMedia1::FormShow()
 void TTabMultiMedia1::closeEvent(QCloseEvent* event)
 {
     // A closed tab has no controls in sight: nothing may sound on.
+    m_pendingSource.clear();
     m_session->stopAll();
     if (MediaPlayer1 && MediaPlayer1->isFullScreen())
         MediaPlayer1->setFullScreen(false);
@@ -294,8 +298,7 @@ void TTabMultiMedia1::setGlyph(QToolButton* button, const QString& file, QStyle:
     } else {
         // A glyph's bottom-left pixel holds the colour that is see-through, as glyph bitmaps do.
         QPixmap pixmap = QPixmap::fromImage(glyph);
-        pixmap.setMask(
-            QBitmap::fromImage(glyph.createMaskFromColor(glyph.pixel(0, glyph.height() - 1), Qt::MaskOutColor)));
+        pixmap.setMask(pixmap.createMaskFromColor(glyph.pixel(0, glyph.height() - 1), Qt::MaskInColor));
         button->setIcon(QIcon(pixmap));
     }
     button->setProperty("glyph", file);
@@ -366,8 +369,16 @@ bool TTabMultiMedia1::openMedia(const QString& path, bool video, QString* error)
     else if (MediaPlayer1)
         MediaPlayer1->hide();
     Frame1->setCaption(video ? QString() : QDir::toNativeSeparators(path));
-    m_session->openMedia(path);
     TrackBar2->setMarks(-1, -1);
+    m_pendingSource.clear();
+    if (video && !videoSurfaceReady()) {
+        // The file waits until the new video surface can draw (startVideoWhenReady).
+        m_pendingSource = path;
+        m_player->Stop();
+        m_surfaceWait.start();
+    } else {
+        m_session->openMedia(path);
+    }
     showPosition(0);
     applyPlayerSize();
     return true;
@@ -376,6 +387,7 @@ bool TTabMultiMedia1::openMedia(const QString& path, bool video, QString* error)
 bool TTabMultiMedia1::openMci(const QString& path, core::MciDevice device, int trackSteps, QString* error)
 {
     const bool dat = device == core::MciDevice::DigitalAudioTape;
+    m_pendingSource.clear();
     m_showingVideo = false;
     applyPlayerSize();
     if (MediaPlayer1)
@@ -388,6 +400,28 @@ bool TTabMultiMedia1::openMci(const QString& path, core::MciDevice device, int t
     return m_session->openMci(path, device, trackSteps, error);
 }
 
+bool TTabMultiMedia1::videoSurfaceReady() const
+{
+    // A video widget draws through the GPU once its window is on the screen; until then it
+    // takes frames in memory. Qt 6.4 swaps the pipeline's sink at that moment, and a swap while
+    // a file plays can stall it for good: a file given to a new widget waits until it can draw
+    // (or a second has gone by). Without windows on a screen (offscreen) there is no swap.
+    if (m_surfaceSettled || !MediaPlayer1)
+        return m_surfaceSettled;
+    return MediaPlayer1->videoSink() && MediaPlayer1->videoSink()->rhi();
+}
+
+void TTabMultiMedia1::startVideoWhenReady()
+{
+    if (!videoSurfaceReady() && m_surfaceWaited.elapsed() < 1000)
+        return;
+    m_surfaceWait.stop();
+    m_surfaceSettled = true;
+    const QString path = std::exchange(m_pendingSource, QString());
+    if (!path.isEmpty())
+        m_session->openMedia(path);
+}
+
 QVideoWidget* TTabMultiMedia1::videoWidget()
 {
     // Made for the first video: a video widget starts the media framework, which a session
@@ -398,6 +432,19 @@ QVideoWidget* TTabMultiMedia1::videoWidget()
         MediaPlayer1->installEventFilter(this);
         Frame1->layout()->addWidget(MediaPlayer1);
         m_player->setVideoOutput(MediaPlayer1);
+        // The video's surface is a window of its own, which makes the tab pages beside this
+        // one windows too, stacked in the order they were made, once it is first shown: the
+        // page showing goes back on top then.
+        QTimer::singleShot(0, this, [this] {
+            // Qt skips raising a page it already has on top; going under first makes it real.
+            if (QWidget* page = parentWidget(); page && isVisible()) {
+                page->lower();
+                page->raise();
+            }
+        });
+        const QString platform = QGuiApplication::platformName();
+        m_surfaceSettled = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+        m_surfaceWaited.start();
         connect(MediaPlayer1, &QVideoWidget::fullScreenChanged, this, [this](bool full) {
             // Esc leaves full screen inside the video widget: the flag and the glyph follow.
             if (!full)

@@ -3,8 +3,10 @@
 #include "core/globals.h"
 #include "core/tabports.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -131,6 +133,8 @@ private:
     void showStatus(const QString& text);
     void saveProgressed(int percent);
     QVideoWidget* videoWidget();
+    bool videoSurfaceReady() const;
+    void startVideoWhenReady();
     QVideoWidget* mciVideo();
 
     core::TGlobals& m_g;
@@ -148,6 +152,10 @@ private:
     bool m_needsShowReset = true; // the first show, and a show after the tab was closed
     bool m_showingVideo = false;
     bool m_movingBar = false; // TrackBar2 moved by the player or a save, not by the user
+    QString m_pendingSource;  // a video waiting for its surface
+    QTimer m_surfaceWait;
+    QElapsedTimer m_surfaceWaited;
+    bool m_surfaceSettled = false;
     // The View menu's items and the popup's, with the button whose state each follows.
     QList<QPair<QPointer<QAction>, QToolButton*>> m_menuItems;
 };
