@@ -191,8 +191,8 @@ void TTabMultiMedia1::MedBtnSaveClick()
         m_prompter.inform(this, uikit::kAppTitle, refusal);
         return;
     }
-    // The source's folder, with no name yet (a trailing separator keeps the folder a folder).
-    const QString folder = QFileInfo(m_player->sourcefile()).absolutePath() + '/';
+    // The source's folder, with no name yet.
+    const QString folder = QFileInfo(m_player->sourcefile()).absolutePath();
     const auto choice = m_prompter.saveFileName(this, "Save Video File", folder, videoSaveFilters(), 0);
     if (!choice || choice->path.isEmpty())
         return;
