@@ -2,8 +2,12 @@
 // the toggles, the volume and the position bar, with real players on files made by ffmpeg.
 #include "multimediaprogram.h"
 
+#include "core/colorvalue.h"
+#include "uikit/gradientpanel.h"
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
@@ -87,6 +91,44 @@ TEST_F(MultimediaTab, SixteenControlsByNameHintAndOrder)
     EXPECT_EQ(p.g.HelpTopicFile, QDir(p.program.path()).filePath("Help/playing multimedia files.htm"));
     EXPECT_EQ(p.enabledControls(), all16());
     EXPECT_TRUE(p.w->action("mnuCaptureCurrentFrameasPicture")->isEnabled());
+}
+
+TEST_F(MultimediaTab, ColoursFollowTheOptionsAndAMissingGlyphFallsBack)
+{
+    MediaProgram p;
+    p.w->selectTab(shell::TabMultimedia);
+    p.g.UseBoldText = true;
+    p.g.ButtonTextColor = core::colors::fromRgb(200, 10, 20);
+    p.g.MainWindowColorStart = core::colors::fromRgb(1, 2, 3);
+    p.g.MainWindowColorEnd = core::colors::fromRgb(4, 5, 6);
+    ASSERT_TRUE(p.w->hooks().applyTabColors);
+    p.w->hooks().applyTabColors();
+    const QString css = p.tab->AdvDockPanel1->styleSheet();
+    EXPECT_TRUE(css.contains("font-weight: bold")) << css.toStdString();
+    EXPECT_TRUE(css.contains(QColor(200, 10, 20).name())) << css.toStdString();
+    EXPECT_EQ(p.tab->Frame1->from(), QColor(1, 2, 3));
+    EXPECT_EQ(p.tab->Frame1->to(), QColor(4, 5, 6));
+    EXPECT_EQ(p.tab->Frame1->mirrorFrom(), QColor(4, 5, 6)) << "mirrored";
+
+    // The program's own glyphs, their corner colour see-through; a missing one is a standard icon.
+    const QString shipped = QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../assets/Bmps");
+    const QDir bmps(p.program.filePath("Bmps"));
+    ASSERT_TRUE(QDir().mkpath(bmps.path()));
+    for (const QString& name : QDir(shipped).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(QDir(shipped).filePath(name), bmps.filePath(name))) << name.toStdString();
+    ASSERT_TRUE(bmps.exists("Sound.Bmp") && bmps.exists("Undo.Bmp"));
+    p.tab->MuteBtn->click();
+    p.tab->MuteBtn->click();
+    const QImage own = p.button("MuteBtn")->icon().pixmap(16, 16).toImage();
+    ASSERT_FALSE(own.isNull());
+    EXPECT_EQ(qAlpha(own.pixel(0, own.height() - 1)), 0);
+    EXPECT_NE(own, p.tab->style()->standardIcon(QStyle::SP_MediaVolume).pixmap(16, 16).toImage());
+    ASSERT_TRUE(QFile::remove(bmps.filePath("Sound.Bmp")));
+    p.tab->MuteBtn->click();
+    p.tab->MuteBtn->click();
+    EXPECT_EQ(p.glyph("MuteBtn"), "Sound.Bmp");
+    EXPECT_EQ(p.button("MuteBtn")->icon().pixmap(16, 16).toImage(),
+              p.tab->style()->standardIcon(QStyle::SP_MediaVolume).pixmap(16, 16).toImage());
 }
 
 TEST_F(MultimediaTab, OpenRoutineHandsEachKindToItsPlayer)
