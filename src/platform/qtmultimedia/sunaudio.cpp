@@ -69,7 +69,7 @@ bool rewrapAsWav(const QString& path, const QString& wavPath, QString* reason)
             enc = &e;
     if (!enc)
         return fail(QStringLiteral("The sound encoding %1 is not rewrapped.").arg(code));
-    if (offset < 24 || rate == 0 || channels == 0 || channels > 64 || !in.seek(offset))
+    if (offset < 24 || rate == 0 || rate > 1000000 || channels == 0 || channels > 64 || !in.seek(offset))
         return fail(QStringLiteral("The sound file's header is damaged."));
     // A length of all ones means "up to the end of the file"; a damaged one is cut to the file.
     const qint64 available = in.size() - offset;
@@ -80,7 +80,6 @@ bool rewrapAsWav(const QString& path, const QString& wavPath, QString* reason)
         return fail(QStringLiteral("The sound file holds no sound WAV can take."));
 
     QByteArray out;
-    out.reserve(int(44 + length));
     out.append("RIFF");
     putLe32(out, quint32(36 + length));
     out.append("WAVEfmt ");
@@ -105,10 +104,10 @@ bool rewrapAsWav(const QString& path, const QString& wavPath, QString* reason)
         for (qint64 i = 0; i < length; i += enc->bytes)
             std::reverse(p + i, p + i + enc->bytes);
     }
-    out.append(samples);
 
     QSaveFile wav(wavPath);
-    if (!wav.open(QIODevice::WriteOnly) || wav.write(out) != out.size() || !wav.commit())
+    if (!wav.open(QIODevice::WriteOnly) || wav.write(out) != out.size() || wav.write(samples) != samples.size() ||
+        !wav.commit())
         return fail(wav.errorString());
     return true;
 }
