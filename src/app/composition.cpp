@@ -7,6 +7,7 @@
 #include "media/ui/findtext.h"
 #include "media/ui/printimg.h"
 #include "media/ui/tabdocument.h"
+#include "media/ui/tabmultimedia.h"
 #include "media/ui/tabthumb.h"
 #include "pictures/newimage/newimage.h"
 #include "pictures/ui/tabpicture.h"
@@ -81,6 +82,13 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
         tab->setFindDialog(findText);
         return tab;
     });
+    w->setTabFormFactory(shell::TabMultimedia, [w, &g, &prompter](QWidget* parent) -> QWidget* {
+        auto* tab = new media::TTabMultiMedia1(g, prompter, mediaBackends(), parent);
+        tab->setHost({[w](const QString& p) { return w->OpenFile(p); }, [w] { w->AskSavePicture(); },
+                      [w](const QString& page) { w->ShowHelpTopic(page); },
+                      [w](const QString& text) { w->setStatusPanel(3, text); }});
+        return tab;
+    });
     auto pictureTab = [w] { return qobject_cast<pictures::TTabPicture1*>(w->tabForm(shell::TabPicture)); };
     auto thumbTab = [w] { return qobject_cast<media::TTabThumb1*>(w->tabForm(shell::TabThumbnails)); };
     chainTabColors(w, [pictureTab] {
@@ -93,6 +101,10 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
     });
     chainTabColors(w, [w] {
         if (auto* tab = qobject_cast<media::TTabDocument1*>(w->tabForm(shell::TabDocument)))
+            tab->InitColors();
+    });
+    chainTabColors(w, [w] {
+        if (auto* tab = qobject_cast<media::TTabMultiMedia1*>(w->tabForm(shell::TabMultimedia)))
             tab->InitColors();
     });
     w->hooks().fillThumbnails = [thumbTab](const QString& folder) {

@@ -153,10 +153,29 @@ void GradientPanel::paintEvent(QPaintEvent*)
         fill(p, QRect(r.left(), r.top(), r.width(), half), m_from, m_to, halfSteps);
         fill(p, QRect(r.left(), r.top() + half, r.width(), r.height() - half), m_mirrorFrom, m_mirrorTo, halfSteps);
     }
-    if (m_kind == BevelKind::None)
-        return;
-    const QRect inside = drawBevel(p, r, m_outer, m_kind, m_bevelWidth);
-    drawBevel(p, inside, m_inner, m_kind, m_bevelWidth);
+    if (m_kind != BevelKind::None) {
+        const QRect inside = drawBevel(p, r, m_outer, m_kind, m_bevelWidth);
+        drawBevel(p, inside, m_inner, m_kind, m_bevelWidth);
+    }
+    if (!m_caption.isEmpty()) {
+        // A long path gives up its middle, so both the folder's start and the name stay.
+        const QRect text = r.adjusted(8, 4, -8, -4);
+        p.setPen(m_captionColor);
+        p.setFont(font());
+        p.drawText(text, Qt::AlignCenter, fontMetrics().elidedText(m_caption, Qt::ElideMiddle, text.width()));
+    }
+}
+
+void GradientPanel::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    update();
+}
+
+void GradientPanel::setCaptionColor(const QColor& color)
+{
+    m_captionColor = color;
+    update();
 }
 
 } // namespace uikit

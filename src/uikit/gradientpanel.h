@@ -47,6 +47,13 @@ public:
     BevelKind bevelKind() const { return m_kind; }
     int bevelWidth() const { return m_bevelWidth; }
 
+    // Text drawn in the middle of the panel, over the gradient and under any child widget;
+    // none by default.
+    void setCaption(const QString& caption);
+    QString caption() const { return m_caption; }
+    void setCaptionColor(const QColor& color);
+    QColor captionColor() const { return m_captionColor; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -58,6 +65,8 @@ private:
     Bevel m_outer = Bevel::None;
     BevelKind m_kind = BevelKind::None;
     int m_bevelWidth = 1;
+    QString m_caption;
+    QColor m_captionColor{Qt::black};
 };
 
 } // namespace uikit

@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace uikit {
@@ -62,7 +63,11 @@ std::optional<FileChoice> DialogPrompter::saveFileName(QWidget* parent, const QS
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    dialog.selectFile(presetPath);
+    // A folder alone is where to look, not a name to offer.
+    if (QFileInfo(presetPath).isDir())
+        dialog.setDirectory(presetPath);
+    else
+        dialog.selectFile(presetPath);
     return runFileDialog(dialog, filters, filterIndex);
 }
 

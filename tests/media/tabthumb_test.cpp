@@ -5,6 +5,7 @@
 #include "shell/runningprogram.h"
 #include "shell/ui/mainwindow.h"
 #include "support/imagebuilders.h"
+#include "support/mediabuilders.h"
 #include "support/signalwait.h"
 #include "support/tempprogramfolder.h"
 
@@ -206,9 +207,10 @@ TEST(ThumbnailsTab, DoubleClickOpensThroughTheMainWindowAndVideosGoToTheMediaTab
         QTest::mouseClick(p.tab->ImagList1->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(p.tab->ImagList1->viewport(), Qt::LeftButton, {}, at);
     };
+    testsupport::media::prepareMediaTests(); // the multimedia tab's player starts GStreamer
     doubleClick("clip.avi");
-    EXPECT_TRUE(p.w->recorder().calls.contains("openVideo " + p.files.filePath("clip.avi")))
-        << p.w->recorder().calls.join("\n").toStdString();
+    EXPECT_EQ(p.w->activeTab(), shell::TabMultimedia);
+    EXPECT_EQ(p.w->MediaFileName, p.files.filePath("clip.avi"));
     doubleClick("photo.png");
     EXPECT_EQ(p.w->activeTab(), shell::TabPicture);
     EXPECT_EQ(p.g.PictureFileName, picture); // the picture tab opened it

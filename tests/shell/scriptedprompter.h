@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 // Answers the program's questions from a script and records everything it was shown,
 // so that no modal box is ever left open in a test.
@@ -13,6 +14,8 @@ public:
     bool askYesNo(QWidget*, const QString& caption, const QString& text) override
     {
         questions << caption + "|" + text;
+        if (onQuestion)
+            onQuestion(text); // what the world looks like while the question is on screen
         if (answers.empty())
             return false;
         const bool a = answers.front();
@@ -54,6 +57,7 @@ public:
     std::deque<std::optional<uikit::FileChoice>> fileAnswers;
 
     std::deque<bool> answers;
+    std::function<void(const QString&)> onQuestion;
     QStringList fileDialogs;
     std::optional<uikit::FileChoice> nextFile;
     QStringList questions, notices, warnings;

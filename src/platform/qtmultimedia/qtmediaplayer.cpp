@@ -3,13 +3,17 @@
 #include "imaging/codecs/codecs.h"
 #include "platform/qtmultimedia/multimediasetup.h"
 #include "platform/qtmultimedia/playlist.h"
+#include "platform/qtmultimedia/sunaudio.h"
 
 #include <QAudio>
 #include <QAudioOutput>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaMetaData>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QVideoSink>
+#include <utility>
 
 namespace platform {
 
@@ -59,7 +63,16 @@ QtMediaPlayer::QtMediaPlayer(QObject* parent)
     });
 }
 
-QtMediaPlayer::~QtMediaPlayer() = default;
+QtMediaPlayer::~QtMediaPlayer()
+{
+    // The player reads the rewrapped sound until it is gone; it reports nothing more to a
+    // player that is ending.
+    if (m_player)
+        disconnect(m_player, nullptr, this, nullptr);
+    disconnect(m_sinkConnection);
+    delete m_player;
+    m_player = nullptr;
+}
 
 void QtMediaPlayer::ensurePlayer()
 {
@@ -98,8 +111,13 @@ void QtMediaPlayer::connectSink()
     if (!m_sink)
         return;
     m_sinkConnection = connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        // Stopping blanks the output with an empty frame; the last picture stays capturable.
-        if (frame.isValid())
+        // Stopping blanks the output with an empty frame, so the last picture is kept to stay
+        // capturable, but not while playing: the sink has the frame on show then, and a frame
+        // held from the decoder's pool stalls playback for good when the output changes its
+        // sink mid-play (a video widget that gets its GPU surface after the file started).
+        if (m_player->playbackState() == QMediaPlayer::PlayingState)
+            m_lastFrame = QVideoFrame();
+        else if (frame.isValid())
             m_lastFrame = frame;
     });
 }
@@ -161,7 +179,7 @@ void QtMediaPlayer::loadEntry(int index, bool play)
     m_durationWaitOver = false;
     m_playWhenLoaded = play;
     m_player->setLoops(m_isList ? 1 : loopsFor(m_playCount));
-    m_player->setSource(urlFor(m_entries[index]));
+    setPlayerSource(m_entries[index]);
     if (play)
         m_player->play();
     if (QFileInfo(m_entries[index]).isAbsolute())
@@ -169,6 +187,25 @@ void QtMediaPlayer::loadEntry(int index, bool play)
     if (m_isList)
         Q_EMIT EntryStarted(index);
     updateState();
+}
+
+void QtMediaPlayer::setPlayerSource(const QString& entry)
+{
+    // Qt 6.4 seeks a new pipeline to its start right after starting it. GStreamer's AU parser
+    // hands over its sound from the thread that reads the file, and when that meets the seek
+    // the two wait for each other for good (now and then, mostly after another file played),
+    // freezing the program. The same samples in a WAV file go to the WAV parser, which does not.
+    const QString previous = std::exchange(m_rewrapped, QString());
+    if (QFileInfo(entry).isAbsolute() && sunaudio::isSunAudio(entry)) {
+        if (!m_scratch)
+            m_scratch = std::make_unique<QTemporaryDir>();
+        const QString wav = m_scratch->filePath(QStringLiteral("sound%1.wav").arg(++m_rewraps));
+        if (m_scratch->isValid() && sunaudio::rewrapAsWav(entry, wav, nullptr))
+            m_rewrapped = wav;
+    }
+    m_player->setSource(urlFor(m_rewrapped.isEmpty() ? entry : m_rewrapped));
+    if (!previous.isEmpty())
+        QFile::remove(previous);
 }
 
 void QtMediaPlayer::loadTimedOut()
@@ -187,7 +224,7 @@ void QtMediaPlayer::loadTimedOut()
     m_audio = nullptr;
     ensurePlayer();
     m_player->setLoops(m_isList ? 1 : loopsFor(m_playCount));
-    m_player->setSource(urlFor(m_entries[m_entry]));
+    setPlayerSource(m_entries[m_entry]);
     if (play)
         m_player->play();
     m_loadWatch.start();
@@ -245,6 +282,8 @@ void QtMediaPlayer::mediaStatusChanged(QMediaPlayer::MediaStatus status)
     case QMediaPlayer::InvalidMedia:
         return entryFailed(m_player->errorString());
     case QMediaPlayer::EndOfMedia:
+        if (m_sink && m_sink->videoFrame().isValid())
+            m_lastFrame = m_sink->videoFrame(); // the last picture stays capturable
         if (m_isList) {
             if (m_entry + 1 < m_entries.size()) {
                 m_advancing = true;
@@ -353,7 +392,7 @@ QSize QtMediaPlayer::videoSize() const
     const QList<QMediaMetaData> tracks = m_player->videoTracks();
     if (!size.isValid() && track >= 0 && track < tracks.size())
         size = tracks[track].value(QMediaMetaData::Resolution).toSize();
-    return size.isValid() ? size : m_lastFrame.size();
+    return size.isValid() ? size : shownFrame().size();
 }
 
 double QtMediaPlayer::duration() const
@@ -385,10 +424,20 @@ void QtMediaPlayer::Pause()
         m_player->pause();
 }
 
+QVideoFrame QtMediaPlayer::shownFrame() const
+{
+    if (m_sink && m_sink->videoFrame().isValid())
+        return m_sink->videoFrame();
+    return m_lastFrame;
+}
+
 void QtMediaPlayer::Stop()
 {
     if (!m_enabled || !m_player)
         return;
+    // The output goes blank: what it showed stays capturable.
+    if (m_sink && m_sink->videoFrame().isValid())
+        m_lastFrame = m_sink->videoFrame();
     m_advancing = false;
     m_player->stop();
     updateState();
@@ -419,7 +468,8 @@ void QtMediaPlayer::MarkSelectionEnd()
 bool QtMediaPlayer::SaveFrameBitmap(const QString& path, int flags, QString* reason)
 {
     Q_UNUSED(flags);
-    const QImage frame = hasVideo() && m_lastFrame.isValid() ? m_lastFrame.toImage() : QImage();
+    const QVideoFrame shown = shownFrame();
+    const QImage frame = hasVideo() && shown.isValid() ? shown.toImage() : QImage();
     if (frame.isNull()) {
         if (reason)
             *reason = QStringLiteral("There is no video frame to capture.");

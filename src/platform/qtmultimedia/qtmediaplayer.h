@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVideoFrame>
+#include <memory>
 
 class QAudioOutput;
+class QTemporaryDir;
 class QVideoSink;
 
 namespace platform {
@@ -74,12 +76,15 @@ private:
     void ensurePlayer();
     void connectSink();
     void loadEntry(int index, bool play);
+    void setPlayerSource(const QString& entry);
     void entryFailed(const QString& reason);
     void mediaStatusChanged(QMediaPlayer::MediaStatus status);
     void updateState();
     void updateTrackingPosition(qint64 positionMs);
     void failLoad(const QString& reason);
     void loadTimedOut();
+    // The frame the output shows, or the one it showed before it went blank.
+    QVideoFrame shownFrame() const;
     bool isList() const { return m_isList; }
 
     QMediaPlayer* m_player = nullptr;
@@ -88,6 +93,9 @@ private:
     QPointer<QVideoSink> m_sink;
     QMetaObject::Connection m_sinkConnection;
     QVideoFrame m_lastFrame;
+    std::unique_ptr<QTemporaryDir> m_scratch; // Sun sound rewrapped as WAV (setPlayerSource)
+    QString m_rewrapped;
+    int m_rewraps = 0;
 
     QString m_source;
     QStringList m_entries;

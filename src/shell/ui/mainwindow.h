@@ -218,7 +218,7 @@ private:
     void setMenuGroupVisible(const QStringList& names, bool visible);
     void showPictureFromHistory();
     QString m_folderNotice; // where the settings went instead of the program folder, told once
-    bool openFailed(); // "Could not Load File"; false
+    bool openFailed(const QString& reason = {}); // "Could not Load File" and the reason; false
     // Sets a status panel's text and widens the panel when the text needs more room.
     void setPanelText(int index, const QString& text);
     QString optionsPath() const;

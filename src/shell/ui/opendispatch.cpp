@@ -32,9 +32,11 @@ bool existsLocally(const QString& path)
 
 } // namespace
 
-bool TLumora1::openFailed()
+bool TLumora1::openFailed(const QString& reason)
 {
-    m_prompter.inform(this, uikit::kAppTitle, "    Error - Could not Load File.");
+    // The tab's reason on a second line: "no drive" and "no such file" need different remedies.
+    m_prompter.inform(this, uikit::kAppTitle,
+                      "    Error - Could not Load File." + (reason.isEmpty() ? QString() : "\n" + reason));
     return false;
 }
 
@@ -73,7 +75,7 @@ bool TLumora1::OpenFile(const QString& path)
         OpenedFileSize = FileSizeOf(path);
         selectTab(TabMultimedia);
         if (!m_mediaPort->openMedia(path, d.kind.IsVideo, &error))
-            return openFailed();
+            return openFailed(error);
         if (m_mediaPort->takeFirstMediaPending()) {
             // The video surface only takes its size after the frame was resized once.
             resize(width() + 2, height());
@@ -86,11 +88,15 @@ bool TLumora1::OpenFile(const QString& path)
         m_mediaPort->setPlayerControlsEnabled(false);
         m_g.UseMciPlayer = true;
         m_g.CurrentFile = path;
+        // The file playing is the one Save File As copies and the status bar names.
+        MediaFileName = path;
+        OpenedFileSize = FileSizeOf(path);
         const bool cd = d.route == OpenRoute::MciCda;
         selectTab(TabMultimedia);
+        SetStatusBarMedia();
         if (!m_mediaPort->openMci(path, cd ? core::MciDevice::CdAudio : core::MciDevice::DigitalAudioTape,
                                   cd ? qMax(0, Pane->PTxShList1->selectedRow()) : 0, &error))
-            return openFailed();
+            return openFailed(error);
         return true;
     }
     case OpenRoute::WebDocument:
@@ -108,7 +114,7 @@ bool TLumora1::OpenFile(const QString& path)
         const bool ok = d.route == OpenRoute::TextDocument ? m_documentPort->showText(path, &error)
                                                            : m_documentPort->showWebDocument(path, !address, &error);
         if (!ok)
-            return openFailed();
+            return openFailed(error);
         return true;
     }
     case OpenRoute::Zip:

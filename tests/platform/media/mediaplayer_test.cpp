@@ -126,6 +126,38 @@ TEST_F(Player, CapturesThePausedFrameAsA24BitBitmap)
     }
 }
 
+TEST_F(Player, CapturesWhilePlayingAfterAStopAndAtTheEnd)
+{
+    // While playing, the frame on show is the output's own (the player holds none back from
+    // the decoder); a stop blanks the output but not what can be captured, nor does the end.
+    testsupport::TempProgramFolder folder;
+    QtMediaPlayer player;
+    QVideoSink sink;
+    mediatest::FrameRecorder recorder(&sink);
+    player.setVideoOutput(&sink);
+    player.setSourcefile(redThenBlue());
+    ASSERT_TRUE(waitForState(player, MediaPlayer::Stopped));
+    player.Play();
+    ASSERT_TRUE(waitForState(player, MediaPlayer::Playing));
+    QRgb first = 0;
+    ASSERT_TRUE(recorder.waitForFrameAfter(0, &first));
+    QString reason;
+    EXPECT_TRUE(player.SaveFrameBitmap(folder.filePath("playing.Bmp"), -1, &reason)) << reason.toStdString();
+    EXPECT_EQ(QImage(folder.filePath("playing.Bmp")).size(), QSize(160, 120));
+
+    ASSERT_TRUE(waitForState(player, MediaPlayer::Stopped, 5000)) << "plays to its end";
+    ASSERT_TRUE(player.SaveFrameBitmap(folder.filePath("end.Bmp"), -1, &reason)) << reason.toStdString();
+    EXPECT_EQ(frameIndexOf(QImage(folder.filePath("end.Bmp")).pixel(80, 60)), 2) << "the last frame is blue";
+
+    player.Play();
+    ASSERT_TRUE(waitForState(player, MediaPlayer::Playing));
+    const qsizetype seen = recorder.frames.size();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return recorder.frames.size() > seen; }));
+    player.Stop();
+    ASSERT_TRUE(player.SaveFrameBitmap(folder.filePath("stopped.Bmp"), -1, &reason)) << reason.toStdString();
+    EXPECT_EQ(frameIndexOf(QImage(folder.filePath("stopped.Bmp")).pixel(80, 60)), 0) << "stopped while red";
+}
+
 TEST_F(Player, SoundCapturesNothing)
 {
     testsupport::TempProgramFolder folder;
