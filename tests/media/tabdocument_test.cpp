@@ -89,10 +89,10 @@ TEST(DocumentTab, TextFilesShowWholeAndEnterTheHistory)
     EXPECT_EQ(p.history(), QStringList{log});
     EXPECT_EQ(p.w->statusPanel(0)->text(), "server.log");
     EXPECT_EQ(p.w->statusPanel(2)->text(), "31 Bytes");
-    // A file that cannot be read says so and does not enter the history.
+    // A file that cannot be read says so, with the system's reason, and does not enter the history.
     p.prompter.notices.clear();
     EXPECT_FALSE(p.w->OpenFile(p.files.filePath("missing.txt")));
-    EXPECT_EQ(p.prompter.notices, QStringList{"Lumora|    Error - Could not Load File."});
+    EXPECT_EQ(p.prompter.notices, QStringList{"Lumora|    Error - Could not Load File.\nNo such file or directory"});
     EXPECT_EQ(p.history(), QStringList{log});
     // No web document was opened: the browser's engine was never made.
     EXPECT_EQ(p.tab->WebBrowser1, nullptr);

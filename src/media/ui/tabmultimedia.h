@@ -63,7 +63,7 @@ public:
     bool openMci(const QString& path, core::MciDevice device, int trackSteps, QString* error) override;
     bool takeFirstMediaPending() override;
     // core::CommandProvider: the View menu's six player items.
-    void attachCommands(QWidget* mainWindow) override;
+    void attachCommands(QObject* mainWindow) override;
 
     void InitColors();
 

@@ -43,7 +43,7 @@ void TTabMultiMedia1::buildPopupMenu()
     ViewBtn->setMenu(AdvPopupMenu1);
 }
 
-void TTabMultiMedia1::attachCommands(QWidget* mainWindow)
+void TTabMultiMedia1::attachCommands(QObject* mainWindow)
 {
     const struct
     {
