@@ -42,7 +42,7 @@ list(APPEND IMAGING_SOURCES
   ${_codecs}/metadata.h
   ${_codecs}/metadata.cpp)
 list(APPEND IMAGING_SOURCES ${_codecs}/ffmpegmodule.h)
-list(APPEND IMAGING_PRIVATE_LIBS PkgConfig::MAGICKPP PkgConfig::LIBJPEG PkgConfig::LIBPNG PkgConfig::ZLIB_PC PkgConfig::LIBTIFF
+list(APPEND IMAGING_PRIVATE_LIBS lumora_base PkgConfig::MAGICKPP PkgConfig::LIBJPEG PkgConfig::LIBPNG PkgConfig::ZLIB_PC PkgConfig::LIBTIFF
   PkgConfig::LIBHEIF PkgConfig::LIBJXL PkgConfig::LIBRAW PkgConfig::EXIV2)
 
 # FFmpeg's libraries cost a twentieth of a second at every start, so its decoders live in a
@@ -53,7 +53,5 @@ target_include_directories(lumora_ffmpeg PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(lumora_ffmpeg PRIVATE lumora_build_options Qt6::Gui PkgConfig::FFMPEG_DECODE)
 set_target_properties(lumora_ffmpeg PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${LUMORA_PROGRAM_DIR}
   CXX_VISIBILITY_PRESET hidden)
-set_source_files_properties(${_codecs}/ffmpegcodec.cpp PROPERTIES
-  COMPILE_DEFINITIONS LUMORA_FFMPEG_MODULE_DIR="${LUMORA_PROGRAM_DIR}")
 # Whatever links the imaging library gets the module built with it.
 cmake_language(DEFER CALL add_dependencies imaging lumora_ffmpeg)

@@ -1,12 +1,10 @@
 // Flic animations and Amiga IFF pictures: the registry's side of the FFmpeg module, which is
 // loaded on first use (ffmpegmodule.h says why).
+#include "base/programmodule.h"
 #include "imaging/codecs/codec.h"
 #include "imaging/codecs/ffmpegmodule.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
-#include <mutex>
 
 namespace imaging::detail {
 
@@ -14,34 +12,12 @@ namespace {
 
 ffmpegmodule::DecodeFn loadModule(QString* why)
 {
-    static ffmpegmodule::DecodeFn decode = nullptr;
-    static QString failure;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Beside the running program first (the program folder), then where the build put it.
-        QStringList folders;
-        if (!qEnvironmentVariableIsEmpty("LUMORA_CODEC_DIR"))
-            folders << qEnvironmentVariable("LUMORA_CODEC_DIR");
-        folders << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
-#ifdef LUMORA_FFMPEG_MODULE_DIR
-        folders << QStringLiteral(LUMORA_FFMPEG_MODULE_DIR);
-#endif
-        for (const QString& folder : folders) {
-            QLibrary library(QDir(folder).filePath(QStringLiteral("lumora_ffmpeg.so")));
-            if (!library.load())
-                continue;
-            const auto entry = reinterpret_cast<ffmpegmodule::DecodeFn (*)()>(library.resolve("lumora_ffmpeg_decoder"));
-            if (entry) {
-                decode = entry();
-                return;
-            }
-        }
-        failure = QStringLiteral("Flic and IFF pictures need the program's FFmpeg module (lumora_ffmpeg.so), which "
-                                 "was not found beside the program.");
-    });
-    if (!decode && why)
-        *why = failure;
-    return decode;
+    const auto entry = reinterpret_cast<ffmpegmodule::DecodeFn (*)()>(
+        base::resolveProgramModule(QStringLiteral("lumora_ffmpeg.so"), "lumora_ffmpeg_decoder", nullptr));
+    if (!entry && why)
+        *why = QStringLiteral("Flic and IFF pictures need the program's FFmpeg module (lumora_ffmpeg.so), which "
+                              "was not found beside the program.");
+    return entry ? entry() : nullptr;
 }
 
 bool run(const Source& source, ffmpegmodule::Request request, ffmpegmodule::Result& result, QString* error)

@@ -1,7 +1,7 @@
 #include "media/model/pdftext.h"
 
+#include "base/programmodule.h"
 #include "media/model/pdftextmodule.h"
-#include "media/model/programmodule.h"
 
 namespace media {
 
@@ -9,7 +9,7 @@ std::optional<QStringList> pdfPageTexts(const QString& path, QString* error)
 {
     QString why;
     const auto entry = reinterpret_cast<pdftext::PageTextsFn>(
-        resolveProgramModule(QStringLiteral("lumora_pdftext.so"), pdftext::kEntry, &why));
+        base::resolveProgramModule(QStringLiteral("lumora_pdftext.so"), pdftext::kEntry, &why));
     if (!entry) {
         if (error)
             *error = why;

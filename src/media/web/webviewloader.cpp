@@ -1,4 +1,4 @@
-#include "media/model/programmodule.h"
+#include "base/programmodule.h"
 #include "media/web/webmodule.h"
 #include "media/web/webview.h"
 
@@ -28,7 +28,7 @@ WebView* createWebView(QWidget* parent, QString* error)
 {
     allowRootSandbox();
     const auto create =
-        reinterpret_cast<CreateViewFn>(media::resolveProgramModule(QString::fromLatin1(kWebModule), kWebEntry, error));
+        reinterpret_cast<CreateViewFn>(base::resolveProgramModule(QString::fromLatin1(kWebModule), kWebEntry, error));
     return create ? create(parent) : nullptr;
 }
 

@@ -1,14 +1,13 @@
 #include "platform/ffmpeg/ffmpegconverter.h"
 
+#include "base/programmodule.h"
+
 #include "platform/ffmpeg/convertmodule.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,33 +17,12 @@ namespace {
 
 ffmpegconvert::ConvertFn loadModule(QString* why)
 {
-    static ffmpegconvert::ConvertFn convert = nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Beside the running program first (the program folder), then where the build put it.
-        QStringList folders;
-        if (!qEnvironmentVariableIsEmpty("LUMORA_CODEC_DIR"))
-            folders << qEnvironmentVariable("LUMORA_CODEC_DIR");
-        folders << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
-#ifdef LUMORA_MEDIA_MODULE_DIR
-        folders << QStringLiteral(LUMORA_MEDIA_MODULE_DIR);
-#endif
-        for (const QString& folder : folders) {
-            QLibrary library(QDir(folder).filePath(QStringLiteral("lumora_media_ffmpeg.so")));
-            if (!library.load())
-                continue;
-            const auto entry =
-                reinterpret_cast<ffmpegconvert::ConvertFn (*)()>(library.resolve("lumora_media_converter"));
-            if (entry) {
-                convert = entry();
-                return;
-            }
-        }
-    });
-    if (!convert && why)
+    const auto entry = reinterpret_cast<ffmpegconvert::ConvertFn (*)()>(
+        base::resolveProgramModule(QStringLiteral("lumora_media_ffmpeg.so"), "lumora_media_converter", nullptr));
+    if (!entry && why)
         *why = QStringLiteral("Saving videos needs the program's FFmpeg module (lumora_media_ffmpeg.so), which was "
                               "not found beside the program.");
-    return convert;
+    return entry ? entry() : nullptr;
 }
 
 QString systemError(int error)

@@ -1,16 +1,16 @@
 #include "slideshow/model/showvideo.h"
 
+#include "base/programmodule.h"
+
 #include "slideshow/model/slideshowfile.h"
 #include "slideshow/video/videomodule.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 namespace slideshow {
 
@@ -20,29 +20,9 @@ constexpr qint64 kFirstPictureMs = 1000;
 
 video::EncodeFn loadModule()
 {
-    static video::EncodeFn encode = nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Beside the running program first (the program folder), then where the build put it.
-        QStringList folders;
-        if (!qEnvironmentVariableIsEmpty("LUMORA_CODEC_DIR"))
-            folders << qEnvironmentVariable("LUMORA_CODEC_DIR");
-        folders << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
-#ifdef LUMORA_SLIDESHOW_MODULE_DIR
-        folders << QStringLiteral(LUMORA_SLIDESHOW_MODULE_DIR);
-#endif
-        for (const QString& folder : folders) {
-            QLibrary library(QDir(folder).filePath(QStringLiteral("lumora_slideshow_video.so")));
-            if (!library.load())
-                continue;
-            const auto entry = reinterpret_cast<video::EncodeFn (*)()>(library.resolve("lumora_slideshow_encoder"));
-            if (entry) {
-                encode = entry();
-                return;
-            }
-        }
-    });
-    return encode;
+    const auto entry = reinterpret_cast<video::EncodeFn (*)()>(
+        base::resolveProgramModule(QStringLiteral("lumora_slideshow_video.so"), "lumora_slideshow_encoder", nullptr));
+    return entry ? entry() : nullptr;
 }
 
 } // namespace

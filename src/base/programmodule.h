@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace media {
+namespace base {
 
 // Resolves `symbol` in a module of the program (a shared object built into the program folder
 // and loaded on first use, so its libraries cost nothing at start-up). Looked for in
@@ -11,4 +11,4 @@ namespace media {
 // loaded once found. Null when it is missing; `error` then says which file.
 QFunctionPointer resolveProgramModule(const QString& fileName, const char* symbol, QString* error);
 
-} // namespace media
+} // namespace base

@@ -1,4 +1,4 @@
-#include "media/model/programmodule.h"
+#include "base/programmodule.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 
-namespace media {
+namespace base {
 
 QFunctionPointer resolveProgramModule(const QString& fileName, const char* symbol, QString* error)
 {
@@ -21,8 +21,8 @@ QFunctionPointer resolveProgramModule(const QString& fileName, const char* symbo
     if (!qEnvironmentVariableIsEmpty("LUMORA_CODEC_DIR"))
         folders << qEnvironmentVariable("LUMORA_CODEC_DIR");
     folders << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
-#ifdef LUMORA_MEDIA_MODULE_DIR
-    folders << QStringLiteral(LUMORA_MEDIA_MODULE_DIR);
+#ifdef LUMORA_MODULE_DIR
+    folders << QStringLiteral(LUMORA_MODULE_DIR);
 #endif
     QString why;
     for (const QString& folder : folders) {
@@ -45,4 +45,4 @@ QFunctionPointer resolveProgramModule(const QString& fileName, const char* symbo
     return nullptr;
 }
 
-} // namespace media
+} // namespace base
