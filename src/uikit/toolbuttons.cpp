@@ -1,6 +1,12 @@
 #include "uikit/toolbuttons.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 
 namespace uikit {
@@ -15,6 +21,20 @@ QAction* addToolButton(QToolBar* bar, const ToolButtonSpec& spec)
     if (QWidget* w = bar->widgetForAction(a))
         w->setObjectName(spec.name);
     return a;
+}
+
+void dimWhenMenuCloses(QAbstractButton* button, QMenu* menu)
+{
+    QObject::connect(menu, &QMenu::aboutToHide, button, [button] {
+        QTimer::singleShot(0, button, [button] {
+            if (!button->rect().contains(button->mapFromGlobal(QCursor::pos()))) {
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(button, &leave);
+                button->setAttribute(Qt::WA_UnderMouse, false);
+                button->update();
+            }
+        });
+    });
 }
 
 } // namespace uikit

@@ -2,7 +2,9 @@
 
 #include <QStyle>
 
+class QAbstractButton;
 class QAction;
+class QMenu;
 class QToolBar;
 
 namespace uikit {
@@ -20,5 +22,10 @@ struct ToolButtonSpec
 };
 
 QAction* addToolButton(QToolBar* bar, const ToolButtonSpec& spec);
+
+// A button that opens `menu`: the mouse leaves the button for the menu (and often for a dialog
+// the menu opens), so the button never hears that it left and would stay lit. This tells it
+// once the menu is gone, unless the mouse is back over it.
+void dimWhenMenuCloses(QAbstractButton* button, QMenu* menu);
 
 } // namespace uikit

@@ -8,6 +8,7 @@
 #include "media/ui/findtext.h"
 #include "media/web/webview.h"
 #include "uikit/gradientpanel.h"
+#include "uikit/toolbuttons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,19 +141,8 @@ void TTabDocument1::buildToolBar()
     TEditBtn->setMenu(PopupMenu1);
     TViewBtn = button("TViewBtn", "View", "");
     TViewBtn->setMenu(PopupMenu2);
-    // The mouse leaves a button for its menu, and the button never hears it left: it would stay
-    // lit. Tell it once the menu is gone.
     for (QPushButton* b : {TEditBtn, TViewBtn})
-        connect(b->menu(), &QMenu::aboutToHide, b, [b] {
-            QTimer::singleShot(0, b, [b] {
-                if (!b->rect().contains(b->mapFromGlobal(QCursor::pos()))) {
-                    QEvent leave(QEvent::Leave);
-                    QApplication::sendEvent(b, &leave);
-                    b->setAttribute(Qt::WA_UnderMouse, false);
-                    b->update();
-                }
-            });
-        });
+        uikit::dimWhenMenuCloses(b, b->menu());
     CMBLIST = new QComboBox(bar);
     CMBLIST->setObjectName("CMBLIST");
     CMBLIST->setProperty("lumoraRole", "list");

@@ -148,18 +148,7 @@ void TTabPicture1::buildToolBar()
             qobject_cast<QToolButton*>(AdvToolBar1->widgetForAction(AdvToolBar1->findChild<QAction*>("TEffects")))) {
         button->setMenu(effects);
         button->setPopupMode(QToolButton::InstantPopup);
-        // The mouse leaves the button for the menu and then the effect's dialog, so the button
-        // never hears that it left and would stay lit: tell it once the menu is gone.
-        connect(effects, &QMenu::aboutToHide, button, [button] {
-            QTimer::singleShot(0, button, [button] {
-                if (!button->rect().contains(button->mapFromGlobal(QCursor::pos()))) {
-                    QEvent leave(QEvent::Leave);
-                    QApplication::sendEvent(button, &leave);
-                    button->setAttribute(Qt::WA_UnderMouse, false);
-                    button->update();
-                }
-            });
-        });
+        uikit::dimWhenMenuCloses(button, effects);
     }
     connect(AdvToolBar1->findChild<QAction*>("TStretchViewBtn"), &QAction::triggered, this,
             &TTabPicture1::Image1DblClick);
