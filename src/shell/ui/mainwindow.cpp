@@ -4,7 +4,9 @@
 #include "core/desktopfiles.h"
 #include "core/programfolder.h"
 #include "shell/model/startup.h"
+#include "shell/ui/about.h"
 #include "shell/ui/browserpane.h"
+#include "shell/ui/quiktips.h"
 #include "shell/ui/setconf.h"
 #include "shell/ui/setfolder.h"
 #include "uikit/colorroutine.h"
@@ -156,6 +158,12 @@ void TLumora1::CreateDialogs()
     folderHost.showHelp = [this](const QString& topic) { ShowHelpTopic(topic); };
     folderHost.applyColors = [this](QWidget* form) { uikit::applyDialogColors(form, m_g); };
     SetFolder1 = new TSetFolder1(m_prompter, folderHost, this);
+
+    QuikTips1 = new TQuikTips1(m_g, m_prompter, this);
+    QuikTips1->showHelp = [this](const QString& topic) { ShowHelpTopic(topic); };
+    About1 = new TAbout1(m_g, this);
+    About1->showHelp = [this](const QString& topic) { ShowHelpTopic(topic); };
+    About1->openFile = [this](const QString& path) { return OpenFile(path); };
 }
 
 void TLumora1::CreateStatusBar()

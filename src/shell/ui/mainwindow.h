@@ -35,6 +35,8 @@ class Prompter;
 namespace shell {
 
 class BrowserPane;
+class TAbout1;
+class TQuikTips1;
 class TSetConf1;
 class TSetFolder1;
 
@@ -188,6 +190,8 @@ public:
     QToolBar* AdvToolBar1 = nullptr;
     TSetConf1* SetConf1 = nullptr;
     TSetFolder1* SetFolder1 = nullptr;
+    TQuikTips1* QuikTips1 = nullptr;
+    TAbout1* About1 = nullptr;
     QTimer* Timer1 = nullptr;
 
 Q_SIGNALS:
@@ -218,7 +222,7 @@ private:
     void setMenuGroupVisible(const QStringList& names, bool visible);
     void showPictureFromHistory();
     QString m_folderNotice; // where the settings went instead of the program folder, told once
-    bool openFailed(); // "Could not Load File"; false
+    bool openFailed();      // "Could not Load File"; false
     // Sets a status panel's text and widens the panel when the text needs more room.
     void setPanelText(int index, const QString& text);
     QString optionsPath() const;
