@@ -155,6 +155,10 @@ TEST(HelpTopics, MissingPageAndCaption)
     EXPECT_TRUE(html.contains("href=\"lumora-local:///x/Index.htm\""));
     EXPECT_FALSE(html.contains("<script"));
 
+    EXPECT_EQ(media::pageTitle("<html><head><TITLE lang=en>Slide Shows &amp;\n  Music</TITLE></head>"),
+              "Slide Shows & Music");
+    EXPECT_EQ(media::pageTitle("<html><body><h1>No title</h1></body></html>"), "");
+
     EXPECT_EQ(media::helpCaption("Playing Multimedia Files", "/p/Help/x.htm"), "Help with Playing Multimedia Files");
     EXPECT_EQ(media::helpCaption("  ", "/p/Help/file properties.htm"), "Help with file properties");
 }

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <algorithm>
 #include <array>
 
@@ -225,6 +227,17 @@ QString missingHelpPageHtml(const QString& page, const QString& indexUrl)
                           "<p>Open the <a href=\"%2\">help contents</a> to find the topic.</p>"
                           "</body></html>\n")
         .arg(name, indexUrl.toHtmlEscaped());
+}
+
+QString pageTitle(const QByteArray& html)
+{
+    static const QRegularExpression title(QStringLiteral("<title[^>]*>(.*?)</title\\s*>"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = title.match(QString::fromUtf8(html));
+    if (!m.hasMatch())
+        return {};
+    return QTextDocumentFragment::fromHtml(m.captured(1)).toPlainText().simplified();
 }
 
 QString helpCaption(const QString& pageTitle, const QString& pagePath)

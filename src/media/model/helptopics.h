@@ -49,6 +49,9 @@ QString findHelpPage(const QString& helpFolder, const QString& page);
 // `indexUrl`.
 QString missingHelpPageHtml(const QString& page, const QString& indexUrl);
 
+// The text of a page's <title>, entities and runs of white space resolved; empty without one.
+QString pageTitle(const QByteArray& html);
+
 // The window's caption for a page: "Help with " and the page's title, or its file name without
 // the extension when the page has no title.
 QString helpCaption(const QString& pageTitle, const QString& pagePath);

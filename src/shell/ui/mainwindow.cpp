@@ -429,7 +429,9 @@ QString TLumora1::programFile(const QString& name) const
 void TLumora1::ShowHelpTopic(const QString& topic)
 {
     m_g.HelpTopicFile = programFile("Help/" + topic);
-    if (QFileInfo::exists(m_g.HelpTopicFile))
+    if (m_hooks.showHelp)
+        m_hooks.showHelp();
+    else if (QFileInfo::exists(m_g.HelpTopicFile))
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_g.HelpTopicFile));
     else
         m_prompter.inform(this, uikit::kAppTitle, "The help page " + m_g.HelpTopicFile + " is not available.");
@@ -516,6 +518,9 @@ void TLumora1::FormClose()
     m_settings.SavedHeight = frame.height();
     m_settings.SavedWidth = frame.width();
     Timer1->stop();
+    // The help window's bounds are part of the options.
+    if (m_hooks.closeHelp)
+        m_hooks.closeHelp();
     if (!core::MakePath(optionsPath(), m_g, m_settings))
         m_prompter.warn(this, uikit::kAppTitle, "The settings could not be saved to " + optionsPath() + ".");
     core::DeleteTempFiles(m_g.ProgramFolder);

@@ -149,6 +149,8 @@ public:
         std::function<void()> clearSlideShowPreviewSuppression;
         // The e-mail account dialog for `address`; the address it accepted, nullopt on Cancel.
         std::function<std::optional<QString>(const QString& address)> editMailAccount;
+        std::function<void()> showHelp;  // the help window shows HelpTopicFile
+        std::function<void()> closeHelp; // close the help window (its bounds go to TGlobals)
     };
     Hooks& hooks() { return m_hooks; }
     AutoAddTargets& autoAddTargets() { return m_autoAdd; }
