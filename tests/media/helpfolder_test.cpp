@@ -80,30 +80,19 @@ QStringList pageFiles()
 
 } // namespace
 
-// Every page the program can ask for resolves, ignoring case, to exactly one file, because
-// two files that differ only in case would each be shown for the other's name.
-TEST(HelpFolder, NamedPagesResolveToOneFileEach)
+// Every page the program can ask for resolves, ignoring case, to exactly one file: two files
+// that differ only in case would each be shown for the other's name.
+TEST(HelpFolder, EveryNamedPageResolvesToOneFile)
 {
     QSet<QString> folded;
     for (const QString& name : QDir(kHelp).entryList(QDir::Files)) {
         EXPECT_FALSE(folded.contains(name.toLower())) << name.toStdString() << " twice, in other cases";
         folded.insert(name.toLower());
     }
-    // The pages written so far: each name the program uses finds its file.
-    int found = 0;
-    for (const QString& page : namedPages())
-        if (folded.contains(page.toLower())) {
-            EXPECT_EQ(QFileInfo(media::findHelpPage(kHelp, page)).fileName().toLower(), page.toLower());
-            ++found;
-        }
-    EXPECT_GT(found, 0);
-}
-
-// Pages still to be written; enable once the folder is complete.
-TEST(HelpFolder, DISABLED_EveryNamedPageExists)
-{
-    for (const QString& page : namedPages())
-        EXPECT_FALSE(media::findHelpPage(kHelp, page).isEmpty()) << page.toStdString();
+    for (const QString& page : namedPages()) {
+        const QString file = media::findHelpPage(kHelp, page);
+        EXPECT_EQ(QFileInfo(file).fileName().toLower(), page.toLower()) << page.toStdString();
+    }
 }
 
 TEST(HelpFolder, EveryPageIsCompleteAndLinked)
