@@ -5,9 +5,11 @@
 #include "media/model/webdocument.h"
 #include "media/ui/helpviewer.h"
 #include "media/web/webview.h"
+#include "shell/ui/about.h"
 #include "support/signalwait.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -184,6 +186,22 @@ TEST_F(HelpWindow, BoundsComeFromAndGoToTheOptions)
     ASSERT_TRUE(lines && lines->size() >= 14);
     EXPECT_EQ(lines->mid(10, 4), QStringList({"60", "70", "310", "420"}));
     EXPECT_FALSE(p.g.HelpWindowOpen);
+}
+
+TEST_F(HelpWindow, TheAboutNoticeShowsTheWelcomePageInTheDocumentTab)
+{
+    HelpProgram p;
+    p.page("Welcome.htm", "Welcome to Lumora", "");
+    p.action("mnuAboutLumora")->trigger();
+    auto* about = p.w->findChild<shell::TAbout1*>("About1");
+    ASSERT_TRUE(about && about->isVisible());
+    QSignalSpy loaded(p.tab, &media::TTabDocument1::webLoadFinished);
+    QTest::mouseClick(about->Label2, Qt::LeftButton);
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_TRUE(loaded.last().at(0).toBool());
+    EXPECT_EQ(p.w->activeTab(), int(shell::TabDocument));
+    EXPECT_EQ(media::localPathOf(p.tab->WebBrowser1->url()), p.helpFile("Welcome.htm"));
+    about->close();
 }
 
 } // namespace
