@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -165,8 +166,24 @@ TEST_F(HelpWindow, TopicPanelFromTheHelpMenu)
     EXPECT_TRUE(p.shows(p.helpFile("creating and running slide shows.htm")));
     EXPECT_EQ(help->CMBINDEX->findText("sl"), 0);
 
+    // The panel is dragged by its frame and stays inside the window.
+    const QPoint from = help->Panel1->pos();
+    QTest::mousePress(help->Panel1, Qt::LeftButton, {}, QPoint(4, 4));
+    QMouseEvent move(QEvent::MouseMove, QPointF(4 - 60, 4 + 30), help->Panel1->mapToGlobal(QPointF(4 - 60, 4 + 30)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(help->Panel1, &move);
+    QTest::mouseRelease(help->Panel1, Qt::LeftButton, {}, QPoint(4 - 60, 4 + 30));
+    EXPECT_EQ(help->Panel1->pos(), from + QPoint(-60, 30));
+
     QTest::mouseClick(help->TFindBtn, Qt::LeftButton);
     EXPECT_FALSE(help->topicPanelVisible());
+
+    // Ctrl+F opens the find bar, Esc closes it.
+    QTest::keyClick(help, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(help->FindBar->isHidden());
+    EXPECT_TRUE(waitUntil([&] { return help->FindText->hasFocus(); }));
+    QTest::keyClick(help->FindText, Qt::Key_Escape);
+    EXPECT_TRUE(help->FindBar->isHidden());
     help->close();
 }
 
