@@ -5,6 +5,7 @@
 #include "distribution/ui/mailacct.h"
 #include "distribution/ui/mailaddr.h"
 #include "media/ui/findtext.h"
+#include "media/ui/helpviewer.h"
 #include "media/ui/printimg.h"
 #include "media/ui/tabdocument.h"
 #include "media/ui/tabmultimedia.h"
@@ -231,6 +232,37 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
     if (QAction* button = w->AdvToolBar1 ? w->AdvToolBar1->findChild<QAction*>("TEMailBtn") : nullptr) {
         button->setToolTip("Send and Receive EMail");
         wire(button, email, [email] { email->showMode("R"); });
+    }
+
+    // The help window: made by the first help request, gone when closed (deleted a moment later).
+    auto help = std::make_shared<QPointer<media::TMDIChild9>>();
+    auto openHelp = [&g, help]() -> media::TMDIChild9* { return *help && g.HelpWindowOpen ? help->data() : nullptr; };
+    w->hooks().showHelp = [w, &g, help, openHelp] {
+        if (!openHelp()) {
+            *help = new media::TMDIChild9(g, w);
+            (*help)->showHelpTopic = [w](const QString& page) { w->ShowHelpTopic(page); };
+        }
+        (*help)->showTopic();
+    };
+    w->hooks().closeHelp = [openHelp] {
+        if (auto* window = openHelp())
+            window->close();
+    };
+    chainTabColors(w, [openHelp] {
+        if (auto* window = openHelp())
+            window->InitColors();
+    });
+    if (QAction* item = w->action("mnuSearchforHelpTopic")) {
+        clearHint(item);
+        wire(item, w, [w, openHelp] {
+            // Over the page on show; the contents when no help is open yet.
+            if (auto* window = openHelp())
+                window->showTopic();
+            else
+                w->ShowHelpTopic("Index.htm");
+            if (auto* window = openHelp())
+                window->setTopicPanelVisible(true);
+        });
     }
 }
 

@@ -26,6 +26,13 @@ void prepareWebEngine()
 
 WebView* createWebView(QWidget* parent, QString* error)
 {
+    // Without the shared contexts, set before the application object, the engine crashes the
+    // process on its first view; a window asking for one gets a message instead.
+    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
+        if (error)
+            *error = QStringLiteral("the web engine was not prepared when the program started.");
+        return nullptr;
+    }
     allowRootSandbox();
     const auto create =
         reinterpret_cast<CreateViewFn>(base::resolveProgramModule(QString::fromLatin1(kWebModule), kWebEntry, error));

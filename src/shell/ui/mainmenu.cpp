@@ -1,7 +1,9 @@
 // The main menu and the toolbar. Items whose feature has not been built yet are present but
 // disabled, their hint saying what they come with.
+#include "shell/ui/about.h"
 #include "shell/ui/browserpane.h"
 #include "shell/ui/mainwindow.h"
+#include "shell/ui/quiktips.h"
 #include "uikit/toolbuttons.h"
 
 #include <QAction>
@@ -48,7 +50,6 @@ constexpr const char* kOrganizer = "Comes with the organizer.";
 constexpr const char* kMail = "Comes with e-mail.";
 constexpr const char* kSlideShow = "Comes with the slide show runner.";
 constexpr const char* kHelp = "Comes with the help viewer.";
-constexpr const char* kTips = "Comes with quick tips and about.";
 
 } // namespace
 
@@ -199,8 +200,8 @@ void TLumora1::CreateMenus()
         {"&Help",
          {{"Help Contents", "F1", nullptr, nullptr},
           {"Search for Help Topic", "", nullptr, kHelp},
-          {"Quick Tips", "", nullptr, kTips},
-          {"About Lumora", "", nullptr, kTips}}},
+          {"Quick Tips", "", nullptr, nullptr},
+          {"About Lumora", "", nullptr, nullptr}}},
     };
 
     for (const Menu& m : menus) {
@@ -259,6 +260,8 @@ void TLumora1::CreateMenus()
     on("mnuSetApplicationOptions", [this] { ShowSettings("O"); });
     on("mnuSetUpFolderList", [this] { SetStartUpFolders1Click(); });
     on("mnuHelpContents", [this] { ShowHelpTopic("Index.htm"); });
+    on("mnuQuickTips", [this] { QuikTips1->mnuQuickTipsClick(); });
+    on("mnuAboutLumora", [this] { About1->mnuAboutLumoraClick(); });
 }
 
 void TLumora1::CreateToolBar()

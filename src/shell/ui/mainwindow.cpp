@@ -4,7 +4,9 @@
 #include "core/desktopfiles.h"
 #include "core/programfolder.h"
 #include "shell/model/startup.h"
+#include "shell/ui/about.h"
 #include "shell/ui/browserpane.h"
+#include "shell/ui/quiktips.h"
 #include "shell/ui/setconf.h"
 #include "shell/ui/setfolder.h"
 #include "uikit/colorroutine.h"
@@ -156,6 +158,12 @@ void TLumora1::CreateDialogs()
     folderHost.showHelp = [this](const QString& topic) { ShowHelpTopic(topic); };
     folderHost.applyColors = [this](QWidget* form) { uikit::applyDialogColors(form, m_g); };
     SetFolder1 = new TSetFolder1(m_prompter, folderHost, this);
+
+    QuikTips1 = new TQuikTips1(m_g, m_prompter, this);
+    QuikTips1->showHelp = [this](const QString& topic) { ShowHelpTopic(topic); };
+    About1 = new TAbout1(m_g, this);
+    About1->showHelp = [this](const QString& topic) { ShowHelpTopic(topic); };
+    About1->openFile = [this](const QString& path) { return OpenFile(path); };
 }
 
 void TLumora1::CreateStatusBar()
@@ -421,7 +429,9 @@ QString TLumora1::programFile(const QString& name) const
 void TLumora1::ShowHelpTopic(const QString& topic)
 {
     m_g.HelpTopicFile = programFile("Help/" + topic);
-    if (QFileInfo::exists(m_g.HelpTopicFile))
+    if (m_hooks.showHelp)
+        m_hooks.showHelp();
+    else if (QFileInfo::exists(m_g.HelpTopicFile))
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_g.HelpTopicFile));
     else
         m_prompter.inform(this, uikit::kAppTitle, "The help page " + m_g.HelpTopicFile + " is not available.");
@@ -508,6 +518,9 @@ void TLumora1::FormClose()
     m_settings.SavedHeight = frame.height();
     m_settings.SavedWidth = frame.width();
     Timer1->stop();
+    // The help window's bounds are part of the options.
+    if (m_hooks.closeHelp)
+        m_hooks.closeHelp();
     if (!core::MakePath(optionsPath(), m_g, m_settings))
         m_prompter.warn(this, uikit::kAppTitle, "The settings could not be saved to " + optionsPath() + ".");
     core::DeleteTempFiles(m_g.ProgramFolder);

@@ -35,6 +35,8 @@ class Prompter;
 namespace shell {
 
 class BrowserPane;
+class TAbout1;
+class TQuikTips1;
 class TSetConf1;
 class TSetFolder1;
 
@@ -147,6 +149,8 @@ public:
         std::function<void()> clearSlideShowPreviewSuppression;
         // The e-mail account dialog for `address`; the address it accepted, nullopt on Cancel.
         std::function<std::optional<QString>(const QString& address)> editMailAccount;
+        std::function<void()> showHelp;  // the help window shows HelpTopicFile
+        std::function<void()> closeHelp; // close the help window (its bounds go to TGlobals)
     };
     Hooks& hooks() { return m_hooks; }
     AutoAddTargets& autoAddTargets() { return m_autoAdd; }
@@ -188,6 +192,8 @@ public:
     QToolBar* AdvToolBar1 = nullptr;
     TSetConf1* SetConf1 = nullptr;
     TSetFolder1* SetFolder1 = nullptr;
+    TQuikTips1* QuikTips1 = nullptr;
+    TAbout1* About1 = nullptr;
     QTimer* Timer1 = nullptr;
 
 Q_SIGNALS:
