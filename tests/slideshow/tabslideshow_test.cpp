@@ -271,14 +271,17 @@ TEST_F(Tab, ThePreviewPlaysTheRunnersEffectAndPlainlyWhileSuppressed)
     const SlideShowSettings settings = tab->editor().previewSettings(false, 0);
     const QImage fitted =
         tab->Image5->picture().scaled(tab->Image5->shownSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage black(fitted.size(), QImage::Format_RGB32);
+    black.fill(Qt::black);
     imaging::effects::Player expected(
         imaging::effects::Prepared::make(effectParams(settings, QApplication::palette()), tab->Image5->shownSize()),
-        fitted, fitted);
+        black, fitted);
     ASSERT_EQ(shown->durationMs(), expected.durationMs());
     for (int ms : {shown->durationMs() / 4, shown->durationMs() / 2, shown->durationMs() * 3 / 4}) {
         expected.frameAt(ms);
         shown->frameAt(ms);
-        EXPECT_EQ(shown->image(), expected.image()) << ms;
+        EXPECT_EQ(testsupport::compareImages(expected.image(), shown->image(), 0, QString("preview-%1").arg(ms)), "")
+            << ms;
     }
 
     // Suppressed (a show just ran): the page comes back plain until it is shown again.

@@ -82,8 +82,12 @@ void SlidePreview::play(const imaging::effects::Params& params)
     stop();
     if (m_picture.isNull() || shownSize().isEmpty())
         return;
+    // From black, as the show brings in its first picture: the transition sweeps to its fill,
+    // the paint effect brings the picture.
     const QImage fitted = shown();
-    m_player = std::make_unique<imaging::effects::Player>(imaging::effects::Prepared::make(params, shownSize()), fitted,
+    QImage black(fitted.size(), QImage::Format_RGB32);
+    black.fill(Qt::black);
+    m_player = std::make_unique<imaging::effects::Player>(imaging::effects::Prepared::make(params, shownSize()), black,
                                                           fitted);
     m_player->frameAt(0);
     m_started = nowMs();

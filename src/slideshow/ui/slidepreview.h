@@ -26,8 +26,8 @@ public:
 
     // The size the picture is shown at (and the effects played at).
     QSize shownSize() const;
-    // Plays `params` from the picture to itself: the transition turns it into the fill, the paint
-    // effect brings it back. Nothing without a picture.
+    // Plays `params` from black to the picture, as a show brings in its first picture. Nothing
+    // without a picture.
     void play(const imaging::effects::Params& params);
     void stop();
     bool playing() const { return m_timer.isActive(); }

@@ -4,6 +4,7 @@
 
 #include "core/colorscheme.h"
 #include "core/colorvalue.h"
+#include "slideshow/ui/effectdialogs.h"
 #include "slideshow/ui/radiogroup.h"
 #include "slideshow/ui/slidepreview.h"
 #include "slideshow/ui/slsrun.h"
@@ -62,6 +63,14 @@ TTabSlideShow1::TTabSlideShow1(core::TGlobals& g, uikit::Prompter& prompter, QWi
     buildRight();
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 1);
+    askPaint = [this](const PaintChoice& choice, bool multiple, const QImage& preview) {
+        TSlidePaint1 dialog(m_g, m_prompter, this);
+        return dialog.ask(choice, multiple, preview);
+    };
+    askTransition = [this](const TransitionChoice& choice, const QImage& preview) {
+        TSlideTransition1 dialog(m_g, m_prompter, this);
+        return dialog.ask(choice, preview);
+    };
     wire();
     refreshList(-1);
     showValues();
