@@ -42,7 +42,9 @@ protected:
         TTabSlideShow1::Host host;
         host.listFolder = [this] { return files.path(); };
         host.listNames = [this] { return names; };
-        host.selectedRow = [this] { return row; };
+        host.currentRow = [this] { return row; };
+        host.currentPath = [this] { return row < 0 ? QString() : files.filePath(names[row]); };
+        host.rowCount = [this] { return int(names.size()); };
         host.selectedPaths = [this] { return row < 0 ? QStringList() : QStringList{files.filePath(names[row])}; };
         host.selectRow = [this](int r) { row = r; };
         host.treeFolder = [this] { return files.path(); };

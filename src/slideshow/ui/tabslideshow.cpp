@@ -347,14 +347,9 @@ bool TTabSlideShow1::eventFilter(QObject* watched, QEvent* event)
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            if (m_host.isFileListDrag && m_host.isFileListDrag(drop->source()) && m_host.selectedPaths) {
+            if (m_host.isFileListDrag && m_host.isFileListDrag(drop->source())) {
                 drop->acceptProposedAction();
-                bool refused = false;
-                for (const QString& path : m_host.selectedPaths())
-                    refused |= !addFile(path);
-                refreshList(selectedPosition());
-                if (refused)
-                    m_prompter.inform(this, uikit::kAppTitle, "Could not Add Files to Slide Show");
+                dropFrom(drop->source());
             } else {
                 drop->ignore();
             }

@@ -45,10 +45,12 @@ public:
     // What the tab needs from the main window.
     struct Host
     {
-        std::function<QString()> listFolder;                       // the file list's folder
-        std::function<QStringList()> listNames;                    // its entries, in list order
-        std::function<QStringList()> selectedPaths;                // its selected entries, in list order
-        std::function<int()> selectedRow;                          // its current row, -1 for none
+        std::function<QString()> listFolder;        // the file list's folder
+        std::function<QStringList()> listNames;     // its entries, in list order
+        std::function<QStringList()> selectedPaths; // its selected entries, in list order
+        std::function<int()> currentRow;            // its current row, -1 for none
+        std::function<QString()> currentPath;       // the full path of that row
+        std::function<int()> rowCount;
         std::function<void(int row)> selectRow;                    // makes `row` the one selected row
         std::function<QString()> treeFolder;                       // the folder tree's folder
         std::function<bool(const QObject* source)> isFileListDrag; // a drag comes from the file list
@@ -81,6 +83,8 @@ public:
     void MoveSlideShowWork() { m_editor.MoveSlideShowWork(); }
     bool WriteSlideShow();
     void SSViewBtn_Click();
+    // Something was dropped on the list: the file list's selected files when it comes from there.
+    void dropFrom(const QObject* source);
     // The slide show page became the active one, or a show ended.
     void clearPreviewSuppression();
     void setPreviewSuppressed(bool on) { PreviewEffectsSuppressed = on; }

@@ -109,24 +109,34 @@ bool TTabSlideShow1::CheckMediaIndex()
 
 void TTabSlideShow1::SSAddFileBtnClick()
 {
-    const int row = m_host.selectedRow ? m_host.selectedRow() : -1;
-    const QStringList selected = m_host.selectedPaths ? m_host.selectedPaths() : QStringList();
-    if (row < 0 || selected.isEmpty()) {
+    const int row = m_host.currentRow ? m_host.currentRow() : -1;
+    const QString path = row >= 0 && m_host.currentPath ? m_host.currentPath() : QString();
+    if (path.isEmpty()) {
         m_prompter.inform(this, uikit::kAppTitle, "Please Select File to Add to Slide Show");
         return;
     }
-    // The current row is the one a person just clicked or stepped to.
-    const QString path = QDir::toNativeSeparators(
-        QDir(m_host.listFolder ? m_host.listFolder() : QString()).filePath(m_host.listNames().value(row)));
-    const bool added = addFile(QFileInfo::exists(path) ? path : selected.first());
+    const bool added = addFile(path);
     refreshList(selectedPosition());
     if (!added) {
         m_prompter.inform(this, uikit::kAppTitle, kCouldNotAdd);
         return;
     }
-    const int next = rowAfterAdd(row, int(m_host.listNames().size()));
+    // The next file, so Add can be pressed down a folder.
+    const int next = rowAfterAdd(row, m_host.rowCount ? m_host.rowCount() : 0);
     if (m_host.selectRow && next != row)
         m_host.selectRow(next);
+}
+
+void TTabSlideShow1::dropFrom(const QObject* source)
+{
+    if (!m_host.isFileListDrag || !m_host.isFileListDrag(source) || !m_host.selectedPaths)
+        return;
+    bool refused = false;
+    for (const QString& path : m_host.selectedPaths())
+        refused |= !addFile(path);
+    refreshList(selectedPosition());
+    if (refused)
+        m_prompter.inform(this, uikit::kAppTitle, kCouldNotAdd);
 }
 
 void TTabSlideShow1::SSAddAllBtnClick()
@@ -139,8 +149,11 @@ void TTabSlideShow1::SSAddAllBtnClick()
         return;
     }
     bool refused = false;
-    for (const QString& name : m_host.listNames())
-        refused |= !addFile(QDir::toNativeSeparators(QDir(folder).filePath(name)));
+    for (const QString& name : m_host.listNames()) {
+        const QString path = QDir::toNativeSeparators(QDir(folder).filePath(name));
+        if (!QFileInfo(path).isDir())
+            refused |= !addFile(path);
+    }
     refreshList(selectedPosition());
     if (refused)
         m_prompter.inform(this, uikit::kAppTitle, kCouldNotAdd);
