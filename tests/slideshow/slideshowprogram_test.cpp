@@ -3,16 +3,21 @@
 #include "app/composition.h"
 #include "shell/runningprogram.h"
 #include "shell/ui/browserpane.h"
+#include "slideshow/ui/effectdialogs.h"
+#include "slideshow/ui/radiogroup.h"
 #include "slideshow/ui/slidepreview.h"
 #include "slideshow/ui/tabslideshow.h"
 #include "support/imagebuilders.h"
 #include "support/signalwait.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -125,4 +130,70 @@ TEST(SlideShowProgram, LoadingAPreviewPictureAsksAboutThePictureTabsEdits)
     p.prompter.fileAnswers.push_back(std::nullopt);
     QTest::mouseClick(p.tab->SlideVwOpenBtn, Qt::LeftButton);
     EXPECT_TRUE(p.prompter.fileDialogs.last().endsWith("|38|31")) << p.prompter.fileDialogs.last().toStdString();
+}
+
+// A show as a new user builds it: pictures by button, music by auto mode, effects chosen in the
+// dialogs, saved, emptied, opened again. The screens along the way go to the test output folder
+// (LUMORA_TEST_OUTPUT) as slideshow-*.png.
+TEST(SlideShowProgram, AShowBuiltSavedAndOpenedAgain)
+{
+    Program p;
+    ASSERT_TRUE(p.program.makeDir("SlideShow"));
+    p.w->resize(1280, 800);
+    QString outDir = qEnvironmentVariable("LUMORA_TEST_OUTPUT");
+    if (outDir.isEmpty())
+        outDir = QDir::tempPath() + "/lumora-test-output";
+    QDir().mkpath(outDir);
+    auto shot = [&](QWidget* widget, const char* name, int waitMs = 150) {
+        QTest::qWait(waitMs);
+        EXPECT_TRUE(widget->grab().save(QDir(outDir).filePath(QString("slideshow-%1.png").arg(name))));
+    };
+    ASSERT_TRUE(p.list->selectName("a.png"));
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(p.tab->SSAddFileBtn, Qt::LeftButton);
+    QTest::mouseClick(p.tab->SlideAutoBtn, Qt::LeftButton);
+    ASSERT_TRUE(p.list->selectName("song.mp3"));
+    QTest::mouseClick(p.tab->SlideAutoBtn, Qt::LeftButton);
+    p.tab->selectPosition(2);
+    p.tab->OpenImage5(p.path("b.png"));
+    shot(p.w.get(), "tab");
+
+    auto inDialog = [&](const char* name, const QString& effectClass) {
+        QTimer::singleShot(100, [&, name, effectClass] {
+            auto* dialog = qobject_cast<slideshow::EffectDialogBase*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            dialog->CMBCLASS->setCurrentText(effectClass);
+            Q_EMIT dialog->CMBCLASS->activated(dialog->CMBCLASS->currentIndex());
+            shot(dialog, name, 70); // the live preview mid-way
+            QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+        });
+    };
+    inDialog("paint", "Iris");
+    QTest::mouseClick(p.tab->SlidePaintBtn, Qt::LeftButton);
+    inDialog("transition", "Wipe");
+    QTimer::singleShot(100, [] {
+        if (auto* d = qobject_cast<slideshow::TSlideTransition1*>(QApplication::activeModalWidget()))
+            QTest::mouseClick(d->RDSTYLE->item(1), Qt::LeftButton);
+    });
+    QTest::mouseClick(p.tab->SlideTranBtn, Qt::LeftButton);
+    EXPECT_EQ(p.tab->editor().working.paintEffect, 5000);
+    EXPECT_EQ(p.tab->editor().working.transitionEffect, 2000);
+
+    const QString saved = p.program.filePath("SlideShow/Holiday.SLS");
+    p.prompter.fileAnswers.push_back(uikit::FileChoice{saved, 0});
+    QTest::mouseClick(p.tab->SlideSaveBtn, Qt::LeftButton);
+    ASSERT_TRUE(QFileInfo::exists(saved)) << p.prompter.notices.join("\n").toStdString();
+    const QStringList pictures = p.tab->editor().list.pictures();
+    EXPECT_EQ(p.names(pictures), QStringList({"a.png", "b.png", "c.png"}));
+
+    QTest::mouseClick(p.tab->SlideNewBtn, Qt::LeftButton);
+    EXPECT_TRUE(p.tab->editor().list.empty());
+    p.prompter.fileAnswers.push_back(uikit::FileChoice{saved, 0});
+    QTest::mouseClick(p.tab->SlideOpenBtn, Qt::LeftButton);
+    EXPECT_EQ(p.tab->editor().list.pictures(), pictures);
+    EXPECT_EQ(p.names(p.tab->editor().list.audio()), QStringList{"song.mp3"});
+    EXPECT_EQ(p.tab->editor().saved.paintEffect, 5000);
+    EXPECT_EQ(p.tab->editor().saved.transitionEffect, 2000);
+    EXPECT_EQ(p.tab->editor().saved.transitionStyle, 1);
+    shot(p.w.get(), "opened");
 }

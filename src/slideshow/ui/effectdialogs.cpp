@@ -66,6 +66,7 @@ EffectDialogBase::EffectDialogBase(core::TGlobals& g, uikit::Prompter& prompter,
     Image1 = new SlidePreview(this);
     Image1->setObjectName("Image1");
     Image1->setFixedSize(kPreviewSize);
+    Image1->setLooping(true);
     right->addWidget(Image1, 0, Qt::AlignHCenter);
     m_grid = new QGridLayout;
     auto spin = [&](const char* name, const QString& caption, int lo, int hi, const char* hint) {
@@ -265,6 +266,7 @@ std::optional<PaintChoice> TSlidePaint1::ask(const PaintChoice& c, bool multiple
 {
     load(c, multiple, preview);
     uikit::applyDialogColors(this, m_g);
+    setStyleSheet(styleSheet() + indicatorRules());
     const bool ok = exec() == QDialog::Accepted;
     Image1->stop();
     if (!ok)
@@ -371,6 +373,7 @@ std::optional<TransitionChoice> TSlideTransition1::ask(const TransitionChoice& c
 {
     load(c, preview);
     uikit::applyDialogColors(this, m_g);
+    setStyleSheet(styleSheet() + indicatorRules());
     const bool ok = exec() == QDialog::Accepted;
     Image1->stop();
     if (!ok)

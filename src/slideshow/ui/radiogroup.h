@@ -7,6 +7,19 @@
 
 namespace slideshow {
 
+// Check and radio indicators drawn plainly: a style sheet that colours these buttons leaves the
+// platform style drawing its indicators in the cleared colours, where they vanish.
+inline QString indicatorRules()
+{
+    return QStringLiteral(
+        "QCheckBox::indicator, QRadioButton::indicator { width: 11px; height: 11px; border: 1px solid #404040;"
+        " background: white; }\n"
+        "QRadioButton::indicator { border-radius: 6px; }\n"
+        "QCheckBox::indicator:checked, QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5,"
+        " radius:0.5, fx:0.5, fy:0.5, stop:0 #202020, stop:0.55 #202020, stop:0.65 white, stop:1 white); }\n"
+        "QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { background: #d0d0d0; }\n");
+}
+
 // A captioned box of options laid out in `columns`, one of them chosen. itemClicked comes only
 // from the user: setItemIndex from code changes no stored value.
 class RadioGroup : public QGroupBox

@@ -8,6 +8,8 @@ namespace slideshow {
 
 namespace {
 
+constexpr int kRestMs = 900;
+
 qint64 nowMs()
 {
     static QElapsedTimer clock = [] {
@@ -111,8 +113,12 @@ void SlidePreview::step()
     const QRegion changed = m_player->frameAt(ms);
     if (!changed.isEmpty())
         update(changed.boundingRect().translated(target().topLeft()));
-    if (ms >= m_player->durationMs())
+    if (ms < m_player->durationMs())
+        return;
+    if (!m_looping)
         m_timer.stop();
+    else if (ms >= m_player->durationMs() + kRestMs)
+        m_started = nowMs();
 }
 
 void SlidePreview::paintEvent(QPaintEvent*)

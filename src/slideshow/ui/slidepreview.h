@@ -30,6 +30,8 @@ public:
     // without a picture.
     void play(const imaging::effects::Params& params);
     void stop();
+    // Plays again after a short rest, until stopped (the dialogs show their choice this way).
+    void setLooping(bool on) { m_looping = on; }
     bool playing() const { return m_timer.isActive(); }
     // The player of the last play (tests step it with frameAt); null before.
     imaging::effects::Player* player() const { return m_player.get(); }
@@ -51,6 +53,7 @@ private:
     QImage m_picture;
     QImage m_fitted; // the picture at shownSize()
     bool m_stretched = true;
+    bool m_looping = false;
     std::unique_ptr<imaging::effects::Player> m_player;
     qint64 m_started = 0;
     QTimer m_timer;

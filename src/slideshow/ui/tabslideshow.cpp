@@ -266,14 +266,14 @@ void TTabSlideShow1::InitColors()
     const QColor end = core::resolveColor(m_g.MainWindowColorEnd, pal);
     auto css = [&](core::TColor c) { return core::cssColor(c, pal); };
     const QString weight = m_g.UseBoldText ? "bold" : "normal";
-    const QString sheet =
-        core::mainWindowStyleSheet(m_g, pal) +
-        QString("QLabel, QGroupBox, QRadioButton, QCheckBox { color: %1; background: transparent; font-weight: %4; }\n"
-                "QTreeWidget#TreeView1 { background-color: %2; color: %3; }\n"
-                "QComboBox#CMBSSTIME, QComboBox#CMBSSPASS { color: %5; font-weight: %4; }\n"
-                "QPushButton { font-weight: %4; }\n")
-            .arg(css(m_g.MainWindowTextColor), css(m_g.ListBoxColor), css(m_g.ListBoxTextColor), weight,
-                 css(m_g.EntryFieldTextColor));
+    const QString sheet = core::mainWindowStyleSheet(m_g, pal) +
+                          QString("QLabel, QGroupBox { color: %1; background: transparent; font-weight: %4; }\n"
+                                  "QRadioButton, QCheckBox { color: %1; font-weight: %4; }\n"
+                                  "QTreeWidget#TreeView1 { background-color: %2; color: %3; }\n"
+                                  "QComboBox#CMBSSTIME, QComboBox#CMBSSPASS { color: %5; font-weight: %4; }\n"
+                                  "QPushButton { font-weight: %4; }\n") +
+                          indicatorRules().arg(css(m_g.MainWindowTextColor), css(m_g.ListBoxColor),
+                                               css(m_g.ListBoxTextColor), weight, css(m_g.EntryFieldTextColor));
     if (styleSheet() != sheet)
         setStyleSheet(sheet);
     Frame1->setColors(start, end, end, start);

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace slideshow {
@@ -211,7 +212,10 @@ void TTabSlideShow1::setAutoGlyph()
 {
     const QString glyph =
         core::programPath(m_g.ProgramFolder, m_g.SlideShowAutoAdd ? "Bmps/BulbOn.Bmp" : "Bmps/BulbOff.Bmp");
-    SlideAutoBtn->setIcon(QIcon(QPixmap(glyph)));
+    const QPixmap bulb(glyph);
+    SlideAutoBtn->setIcon(!bulb.isNull() ? QIcon(bulb)
+                                         : style()->standardIcon(m_g.SlideShowAutoAdd ? QStyle::SP_DialogYesButton
+                                                                                      : QStyle::SP_DialogNoButton));
     SlideAutoBtn->setProperty("glyph", QFileInfo(glyph).fileName());
 }
 
