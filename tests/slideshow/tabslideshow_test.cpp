@@ -14,8 +14,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -315,3 +317,45 @@ TEST_F(Tab, RunPlaysTheSavedShowNotTheList)
 }
 
 } // namespace
+
+TEST_F(Tab, ExportVideoWritesTheSavedShowAndCancelLeavesNothing)
+{
+    tab->videoOptions.size = QSize(160, 120);
+    tab->videoOptions.fps = 10;
+    click(tab->SlideVideoBtn);
+    EXPECT_EQ(prompter.notices.last(), "Lumora|Please Save the Slide Show before making a Video of it");
+
+    tab->AddSlideFile(file("a.png"));
+    tab->editor().setSecondsFromBox(0);
+    answerFile(file("show.Sls"));
+    click(tab->SlideSaveBtn);
+    QSignalSpy done(tab.get(), &TTabSlideShow1::videoExported);
+    answerFile(file("show")); // the extension is added
+    click(tab->SlideVideoBtn);
+    EXPECT_TRUE(prompter.fileDialogs.last().startsWith("save|Export Video|" + file("show.mp4")))
+        << prompter.fileDialogs.last().toStdString();
+    ASSERT_TRUE(tab->VideoProgress);
+    EXPECT_FALSE(tab->SlideVideoBtn->isEnabled());
+    ASSERT_TRUE(done.wait(120000));
+    EXPECT_TRUE(done.first().at(0).toBool()) << done.first().at(1).toString().toStdString();
+    EXPECT_EQ(files.readFile("show.mp4").mid(4, 4), "ftyp");
+    EXPECT_FALSE(tab->VideoProgress);
+    EXPECT_TRUE(tab->SlideVideoBtn->isEnabled());
+
+    // Thirty seconds a picture, cancelled at once: no video, no partial file, nothing to say.
+    tab->editor().setSecondsFromBox(29);
+    tab->videoOptions.fps = 30;
+    answerFile(file("show.Sls"));
+    click(tab->SlideSaveBtn);
+    const int notices = int(prompter.notices.size());
+    answerFile(file("long.mp4"));
+    click(tab->SlideVideoBtn);
+    ASSERT_TRUE(tab->VideoProgress);
+    QTest::mouseClick(tab->VideoProgress->findChild<QPushButton*>(), Qt::LeftButton);
+    ASSERT_TRUE(done.wait(120000));
+    EXPECT_FALSE(done.last().at(0).toBool());
+    EXPECT_EQ(done.last().at(1).toString(), kCancelled) << done.size() << prompter.notices.join("\n").toStdString();
+    EXPECT_FALSE(files.exists("long.mp4"));
+    EXPECT_FALSE(files.exists(".long.mp4.part"));
+    EXPECT_EQ(prompter.notices.size(), notices);
+}

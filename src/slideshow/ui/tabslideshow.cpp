@@ -77,7 +77,14 @@ TTabSlideShow1::TTabSlideShow1(core::TGlobals& g, uikit::Prompter& prompter, QWi
     InitColors();
 }
 
-TTabSlideShow1::~TTabSlideShow1() = default;
+TTabSlideShow1::~TTabSlideShow1()
+{
+    // A video still being made is given up: its partial file is removed by the export.
+    if (m_exportCancel)
+        m_exportCancel->store(true);
+    if (m_exportThread.joinable())
+        m_exportThread.join();
+}
 
 void TTabSlideShow1::buildLeft()
 {
@@ -220,8 +227,10 @@ void TTabSlideShow1::buildRight()
     SlideRunBtn = makeButton(Frame2, "SlideRunBtn", "Run", "Run Slide Show File", QStyle::SP_ComputerIcon);
     SlideHelpBtn =
         makeButton(Frame2, "SlideHelpBtn", "Help", "Help with Setting Up Slide Show", QStyle::SP_DialogHelpButton);
-    for (QPushButton* b :
-         {SlidePaintBtn, SlideTranBtn, SlideViewBtn, SlideVwOpenBtn, SlideSaveBtn, SlideRunBtn, SlideHelpBtn})
+    SlideVideoBtn = makeButton(Frame2, "SlideVideoBtn", "Export Video", "Save the Saved Slide Show as a Video",
+                               QStyle::SP_DriveDVDIcon);
+    for (QPushButton* b : {SlidePaintBtn, SlideTranBtn, SlideViewBtn, SlideVwOpenBtn, SlideSaveBtn, SlideRunBtn,
+                           SlideVideoBtn, SlideHelpBtn})
         buttons->addWidget(b);
     col->addLayout(buttons);
 
@@ -266,14 +275,14 @@ void TTabSlideShow1::InitColors()
     const QColor end = core::resolveColor(m_g.MainWindowColorEnd, pal);
     auto css = [&](core::TColor c) { return core::cssColor(c, pal); };
     const QString weight = m_g.UseBoldText ? "bold" : "normal";
-    const QString sheet = core::mainWindowStyleSheet(m_g, pal) +
-                          QString("QLabel, QGroupBox { color: %1; background: transparent; font-weight: %4; }\n"
+    const QString rules = QString("QLabel, QGroupBox { color: %1; background: transparent; font-weight: %4; }\n"
                                   "QRadioButton, QCheckBox { color: %1; font-weight: %4; }\n"
                                   "QTreeWidget#TreeView1 { background-color: %2; color: %3; }\n"
                                   "QComboBox#CMBSSTIME, QComboBox#CMBSSPASS { color: %5; font-weight: %4; }\n"
-                                  "QPushButton { font-weight: %4; }\n") +
-                          indicatorRules().arg(css(m_g.MainWindowTextColor), css(m_g.ListBoxColor),
-                                               css(m_g.ListBoxTextColor), weight, css(m_g.EntryFieldTextColor));
+                                  "QPushButton { font-weight: %4; }\n")
+                              .arg(css(m_g.MainWindowTextColor), css(m_g.ListBoxColor), css(m_g.ListBoxTextColor),
+                                   weight, css(m_g.EntryFieldTextColor));
+    const QString sheet = core::mainWindowStyleSheet(m_g, pal) + rules + indicatorRules();
     if (styleSheet() != sheet)
         setStyleSheet(sheet);
     Frame1->setColors(start, end, end, start);

@@ -1,18 +1,24 @@
 #pragma once
 
 #include "core/globals.h"
+#include "slideshow/model/showvideo.h"
 #include "slideshow/model/slideshoweditor.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressDialog;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -89,6 +95,11 @@ public:
     void clearPreviewSuppression();
     void setPreviewSuppressed(bool on) { PreviewEffectsSuppressed = on; }
 
+    // "Export Video": the saved show as an MP4, made on a worker with progress and Cancel.
+    void SlideVideoBtnClick();
+    bool exporting() const { return m_exportThread.joinable(); }
+    VideoOptions videoOptions;
+
     SlideShowEditor& editor() { return m_editor; }
     // The list position of the selected entry, -1 for none.
     int selectedPosition() const;
@@ -131,8 +142,14 @@ public:
     QPushButton* SlideSaveBtn = nullptr;
     QPushButton* SlideRunBtn = nullptr;
     QPushButton* SlideHelpBtn = nullptr;
+    QPushButton* SlideVideoBtn = nullptr;
+    QProgressDialog* VideoProgress = nullptr; // while a video is made
     QCheckBox* CHKSIZE = nullptr;
     RadioGroup* RDWINDOW = nullptr;
+
+Q_SIGNALS:
+    // An export ended: the video was written, or why not (kCancelled when cancelled).
+    void videoExported(bool ok, const QString& error);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -178,6 +195,8 @@ private:
     int m_pictureFilterIndex = 0;
     QTreeWidgetItem* m_picturesItem = nullptr;
     QTreeWidgetItem* m_audioItem = nullptr;
+    std::thread m_exportThread;
+    std::shared_ptr<std::atomic<bool>> m_exportCancel;
 };
 
 } // namespace slideshow

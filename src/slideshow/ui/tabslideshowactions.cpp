@@ -58,6 +58,7 @@ void TTabSlideShow1::wire()
     connect(SlideTranBtn, &QPushButton::clicked, this, &TTabSlideShow1::SlideTranBtnClick);
     connect(SlideViewBtn, &QPushButton::clicked, this, &TTabSlideShow1::SSViewBtn_Click);
     connect(SlideVwOpenBtn, &QPushButton::clicked, this, &TTabSlideShow1::SlideVwOpenBtnClick);
+    connect(SlideVideoBtn, &QPushButton::clicked, this, &TTabSlideShow1::SlideVideoBtnClick);
     connect(SlideHelpBtn, &QPushButton::clicked, this, [this] {
         if (m_host.showHelp)
             m_host.showHelp("selecting picture files for the slide show.htm");
