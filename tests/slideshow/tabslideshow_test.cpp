@@ -7,6 +7,7 @@
 #include "slideshow/ui/slsrun.h"
 #include "slideshow/ui/tabslideshow.h"
 #include "support/imagebuilders.h"
+#include "support/signalwait.h"
 #include "support/tempprogramfolder.h"
 
 #include <QApplication>
@@ -245,6 +246,20 @@ TEST_F(Tab, TheButtonsBuildTheList)
     click(tab->SlideNewBtn);
     EXPECT_TRUE(tab->editor().list.empty());
     EXPECT_EQ(tab->editor().saved.seconds, 2);
+}
+
+TEST_F(Tab, PicturesShowTheirThumbnailsInTheList)
+{
+    tab->AddSlideFile(file("a.png"));
+    tab->AddSlideFile(file("song.mp3"));
+    tab->AddSlideFile(file("b.png"));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return !tab->iconFor(file("a.png")).isNull() && !tab->iconFor(file("b.png")).isNull(); }));
+    QTreeWidgetItem* first = tab->TreeView1->topLevelItem(0)->child(0);
+    const QImage shown = first->icon(0).pixmap(32, 32).toImage();
+    const QImage thumb = tab->iconFor(file("a.png")).pixmap(32, 32).toImage();
+    EXPECT_EQ(shown, thumb);
+    EXPECT_TRUE(tab->iconFor(file("song.mp3")).isNull()); // music keeps the sound icon
 }
 
 TEST_F(Tab, TheAutoButtonTogglesTheModeAndItsGlyph)

@@ -71,6 +71,19 @@ TTabSlideShow1::TTabSlideShow1(core::TGlobals& g, uikit::Prompter& prompter, QWi
         TSlideTransition1 dialog(m_g, m_prompter, this);
         return dialog.ask(choice, preview);
     };
+    connect(&m_thumbs, &imaging::thumbs::ThumbnailEngine::thumbnailReady, this,
+            [this](int, int, const QString& path, const QImage& image, const QString&) {
+                if (image.isNull())
+                    return;
+                const QIcon icon(QPixmap::fromImage(image));
+                m_icons.insert(path, icon);
+                for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+                    if ((*it)->parent() == m_picturesItem && (*it)->text(0) == path)
+                        (*it)->setIcon(0, icon);
+            });
+    // Pictures added while a run was going are asked for when it ends.
+    connect(
+        &m_thumbs, &imaging::thumbs::ThumbnailEngine::finished, this, [this] { requestIcons(); }, Qt::QueuedConnection);
     wire();
     refreshList(-1);
     showValues();
@@ -79,6 +92,8 @@ TTabSlideShow1::TTabSlideShow1(core::TGlobals& g, uikit::Prompter& prompter, QWi
 
 TTabSlideShow1::~TTabSlideShow1()
 {
+    m_thumbs.stop();
+    m_thumbs.waitForIdle();
     // A video still being made is given up: its partial file is removed by the export.
     if (m_exportCancel)
         m_exportCancel->store(true);
@@ -136,7 +151,7 @@ void TTabSlideShow1::buildLeft()
     TreeView1->setAcceptDrops(true);
     TreeView1->viewport()->setAcceptDrops(true);
     TreeView1->setDragDropMode(QAbstractItemView::DropOnly);
-    TreeView1->setIconSize(QSize(24, 24));
+    TreeView1->setIconSize(QSize(32, 32));
     TreeView1->viewport()->installEventFilter(this);
     TreeView1->installEventFilter(this);
     col->addWidget(TreeView1, 1);
@@ -301,7 +316,8 @@ void TTabSlideShow1::refreshList(int select)
     m_picturesItem->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
     for (int i = 0; i < list.pictures().size(); ++i) {
         auto* item = new QTreeWidgetItem(m_picturesItem, {list.pictures()[i]});
-        item->setIcon(0, pictureIcon);
+        const QIcon thumb = m_icons.value(list.pictures()[i]);
+        item->setIcon(0, thumb.isNull() ? pictureIcon : thumb);
         item->setData(0, kPositionRole, list.picturePosition(i));
     }
     m_audioItem = new QTreeWidgetItem(TreeView1, {SlideList::kAudioHeading});
@@ -316,6 +332,24 @@ void TTabSlideShow1::refreshList(int select)
     m_audioItem->setExpanded(true);
     selectPosition(select);
     showLabel();
+    requestIcons();
+}
+
+void TTabSlideShow1::requestIcons()
+{
+    // Small thumbnails from the cache the desktop shares, made there when missing; each picture
+    // is asked for once.
+    QStringList wanted;
+    for (const QString& path : m_editor.list.pictures())
+        if (!m_icons.contains(path) && !wanted.contains(path))
+            wanted << path;
+    if (wanted.isEmpty() || m_thumbs.running())
+        return;
+    for (const QString& path : wanted)
+        m_icons.insert(path, QIcon());
+    imaging::thumbs::ThumbOptions options;
+    options.size = 64;
+    m_thumbs.start(wanted, options, m_thumbCache);
 }
 
 int TTabSlideShow1::selectedPosition() const

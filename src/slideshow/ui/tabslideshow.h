@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/globals.h"
+#include "imaging/thumbs/thumbengine.h"
 #include "slideshow/model/showvideo.h"
 #include "slideshow/model/slideshoweditor.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -73,6 +76,12 @@ public:
     void setHost(Host host) { m_host = std::move(host); }
     // The runner window Run plays the saved show in.
     void setRunner(TSLSRun1* runner);
+    // The thumbnail cache the list's picture icons come from; the desktop's shared one by default.
+    void setThumbnailCache(const imaging::thumbs::ThumbnailCache& cache) { m_thumbCache = cache; }
+    // Blocks until the icons asked for are made (tests).
+    void waitForIcons() { m_thumbs.waitForIdle(); }
+    // The icon the list shows for `path` once its thumbnail is made.
+    QIcon iconFor(const QString& path) const { return m_icons.value(path); }
 
     // The Paint and Transition dialogs; nullopt when cancelled. The program's own by default.
     std::function<std::optional<PaintChoice>(const PaintChoice&, bool multiple, const QImage& preview)> askPaint;
@@ -195,6 +204,10 @@ private:
     int m_pictureFilterIndex = 0;
     QTreeWidgetItem* m_picturesItem = nullptr;
     QTreeWidgetItem* m_audioItem = nullptr;
+    void requestIcons();
+    imaging::thumbs::ThumbnailEngine m_thumbs;
+    imaging::thumbs::ThumbnailCache m_thumbCache;
+    QHash<QString, QIcon> m_icons; // a null icon: asked for, or could not be made
     std::thread m_exportThread;
     std::shared_ptr<std::atomic<bool>> m_exportCancel;
 };
