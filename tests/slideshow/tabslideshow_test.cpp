@@ -248,6 +248,39 @@ TEST_F(Tab, TheButtonsBuildTheList)
     EXPECT_EQ(tab->editor().saved.seconds, 2);
 }
 
+TEST_F(Tab, DoubleClicksPreviewAnEntryAndStretchThePreview)
+{
+    tab->AddSlideFile(file("a.png"));
+    tab->AddSlideFile(file("b.png"));
+    tab->AddSlideFile(file("song.mp3"));
+    QTreeWidgetItem* second = tab->TreeView1->topLevelItem(0)->child(1);
+    const QPoint at = tab->TreeView1->visualItemRect(second).center();
+    QTest::mouseClick(tab->TreeView1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tab->TreeView1->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return tab->PreviewFile == file("b.png"); }));
+    EXPECT_TRUE(tab->Image5->stretched());
+    QTest::mouseDClick(tab->Image5, Qt::LeftButton);
+    EXPECT_FALSE(tab->Image5->stretched());
+    EXPECT_EQ(tab->Image5->shownSize(), QSize(96, 64));
+    // The "Audio" heading previews nothing.
+    tab->selectPosition(tab->editor().list.AudioHeadingPosition());
+    const QPoint heading = tab->TreeView1->visualItemRect(tab->TreeView1->topLevelItem(1)).center();
+    QTest::mouseDClick(tab->TreeView1->viewport(), Qt::LeftButton, {}, heading);
+    QTest::qWait(20);
+    EXPECT_EQ(tab->PreviewFile, file("b.png"));
+    EXPECT_TRUE(prompter.notices.isEmpty()) << prompter.notices.join("\n").toStdString();
+}
+
+TEST_F(Tab, ALongShowPathBreaksOnceInTheLabel)
+{
+    const QString name = QString(120, u'x') + ".Sls";
+    files.writeFile(name, "1,1000\r\n");
+    answerFile(file(name.toUtf8().constData()));
+    click(tab->SlideOpenBtn);
+    const QString path = file(name.toUtf8().constData());
+    EXPECT_EQ(tab->Label3->text(), path.left(100) + " " + path.mid(100));
+}
+
 TEST_F(Tab, PicturesShowTheirThumbnailsInTheList)
 {
     tab->AddSlideFile(file("a.png"));
