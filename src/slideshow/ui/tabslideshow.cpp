@@ -244,9 +244,15 @@ void TTabSlideShow1::buildRight()
         makeButton(Frame2, "SlideHelpBtn", "Help", "Help with Setting Up Slide Show", QStyle::SP_DialogHelpButton);
     SlideVideoBtn = makeButton(Frame2, "SlideVideoBtn", "Export Video", "Save the Saved Slide Show as a Video",
                                QStyle::SP_DriveDVDIcon);
+    // Two rows, so the panel stays narrow enough for the main window on a small screen.
+    auto* grid = new QGridLayout;
+    int at = 0;
     for (QPushButton* b : {SlidePaintBtn, SlideTranBtn, SlideViewBtn, SlideVwOpenBtn, SlideSaveBtn, SlideRunBtn,
-                           SlideVideoBtn, SlideHelpBtn})
-        buttons->addWidget(b);
+                           SlideVideoBtn, SlideHelpBtn}) {
+        grid->addWidget(b, at / 4, at % 4);
+        ++at;
+    }
+    buttons->addLayout(grid, 1);
     col->addLayout(buttons);
 
     auto* window = new QHBoxLayout;
