@@ -6,6 +6,7 @@
 #include "slideshow/ui/effectdialogs.h"
 #include "slideshow/ui/radiogroup.h"
 #include "slideshow/ui/slidepreview.h"
+#include "slideshow/ui/slsrun.h"
 #include "slideshow/ui/tabslideshow.h"
 #include "support/imagebuilders.h"
 #include "support/signalwait.h"
@@ -196,4 +197,16 @@ TEST(SlideShowProgram, AShowBuiltSavedAndOpenedAgain)
     EXPECT_EQ(p.tab->editor().saved.transitionEffect, 2000);
     EXPECT_EQ(p.tab->editor().saved.transitionStyle, 1);
     shot(p.w.get(), "opened");
+
+    // Run plays it in the program's runner window.
+    auto* runner = p.w->findChild<slideshow::TSLSRun1*>("SLSRun1");
+    ASSERT_TRUE(runner);
+    QStringList played;
+    QTimer::singleShot(300, runner, [&] {
+        played = runner->runner().show().pictures;
+        runner->KeyPressed(Qt::Key_Escape);
+    });
+    QTest::mouseClick(p.tab->SlideRunBtn, Qt::LeftButton);
+    EXPECT_EQ(played, pictures);
+    EXPECT_FALSE(p.g.SlideShowRunRequest);
 }
