@@ -21,13 +21,16 @@
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/scancommands.h"
 #include "slideshow/ui/slsrun.h"
+#include "slideshow/ui/tabslideshow.h"
 #include "uikit/prompter.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QPointer>
 #include <QToolBar>
+#include <QTreeView>
 
 namespace app {
 
@@ -157,6 +160,71 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
         return slideshow::TSLSRun1::FolderListing{w->Pane->PTxShList1->folder(), w->Pane->PTxShList1->entryNames()};
     };
     slsRun->attachCommands(w);
+
+    // The slide show tab: files from the file list, the runner above for Run.
+    w->setTabFormFactory(shell::TabSlideShow, [w, &g, &prompter, slsRun](QWidget* parent) -> QWidget* {
+        auto* tab = new slideshow::TTabSlideShow1(g, prompter, parent);
+        shell::ShellFileList* list = w->Pane->PTxShList1;
+        slideshow::TTabSlideShow1::Host host;
+        host.listFolder = [list] { return list->folder(); };
+        host.listNames = [list] { return list->entryNames(); };
+        host.selectedPaths = [list] { return list->selectedPaths(); };
+        host.currentRow = [list] { return list->selectedRow(); };
+        host.currentPath = [list] { return list->selectedPath(); };
+        host.rowCount = [list] { return int(list->entryNames().size()); };
+        host.selectRow = [list](int row) { list->selectRow(row); };
+        host.treeFolder = [w] {
+            QTreeView* tree = w->Pane->PTxShTree1;
+            auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+            return model && tree->currentIndex().isValid()
+                       ? QDir::toNativeSeparators(model->filePath(tree->currentIndex()))
+                       : w->Pane->folder();
+        };
+        host.isFileListDrag = [list](const QObject* source) {
+            const auto* widget = qobject_cast<const QWidget*>(source);
+            return widget && (widget == list || list->isAncestorOf(widget));
+        };
+        host.setMultiSelect = [list](bool on) { list->setMultiSelect(on); };
+        host.openFile = [w](const QString& path) { return w->OpenFile(path); };
+        host.showHelp = [w](const QString& page) { w->ShowHelpTopic(page); };
+        host.currentPicture = [w] {
+            auto* pictures = qobject_cast<pictures::TTabPicture1*>(w->tabForm(shell::TabPicture));
+            return pictures ? pictures->currentPicture() : QImage();
+        };
+        host.showTab = [w] { w->selectTab(shell::TabSlideShow); };
+        tab->setHost(host);
+        tab->setRunner(slsRun);
+        w->autoAddTargets().slideShow = [tab](const QString& path) { tab->AddSlideFile(path); };
+        return tab;
+    });
+    auto slideTab = [w] { return qobject_cast<slideshow::TTabSlideShow1*>(w->tabForm(shell::TabSlideShow)); };
+    chainTabColors(w, [slideTab] {
+        if (auto* tab = slideTab())
+            tab->InitColors();
+    });
+    w->hooks().clearSlideShowPreviewSuppression = [slideTab] {
+        if (auto* tab = slideTab())
+            tab->clearPreviewSuppression();
+    };
+    // The main window coming back to the front on the slide show page counts as showing it again.
+    struct ActivationWatch : QObject
+    {
+        std::function<void()> activated;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::WindowActivate && activated)
+                activated();
+            return QObject::eventFilter(watched, event);
+        }
+    };
+    auto* watch = new ActivationWatch;
+    watch->setParent(w);
+    watch->activated = [w, slideTab] {
+        if (w->activeTab() == shell::TabSlideShow)
+            if (auto* tab = slideTab())
+                tab->clearPreviewSuppression();
+    };
+    w->installEventFilter(watch);
 
     // Scanning through SANE, started on the first use of the File menu's scan commands. A page
     // that cannot be saved stays on show as an unsaved picture, like a new image.

@@ -262,6 +262,18 @@ int ShellFileList::selectedRow() const
     return current.isValid() ? current.row() : -1;
 }
 
+bool ShellFileList::selectRow(int row)
+{
+    const QModelIndex root = m_details->rootIndex();
+    if (row < 0 || row >= m_model->rowCount(root))
+        return false;
+    const QModelIndex index = m_model->index(row, 0, root);
+    m_details->selectionModel()->setCurrentIndex(index,
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view()->scrollTo(index);
+    return true;
+}
+
 QString ShellFileList::selectedPath() const
 {
     const QModelIndex current = m_details->selectionModel()->currentIndex();

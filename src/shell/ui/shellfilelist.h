@@ -38,6 +38,8 @@ public:
     // Selects the entry with this name as a click would; false when it is not shown.
     bool selectName(const QString& name);
     int selectedRow() const;
+    // Selects the entry at `row` (selectedRow()'s numbering) as a click would; false when there is none.
+    bool selectRow(int row);
     QString selectedPath() const;
     // Every selected entry (files and folders) as a full path, in view order.
     QStringList selectedPaths() const;

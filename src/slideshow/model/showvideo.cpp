@@ -74,7 +74,7 @@ bool ShowTimeline::frameAt(qint64 ms, QImage* frame)
 }
 
 bool exportShowVideo(const QString& showPath, const QString& output, const VideoOptions& options, QString* error,
-                     QStringList* notes)
+                     QStringList* notes, const ExportProgress& progress)
 {
     QString why;
     const auto file = SlideShowFile::read(showPath, SlideShowSettings::runnerDefaults(), &why);
@@ -104,8 +104,15 @@ bool exportShowVideo(const QString& showPath, const QString& output, const Video
     request.height = size.height();
     request.fps = options.fps;
     request.audio = file->audio;
-    request.frame = [&timeline, &options](int index, QImage* frame) {
-        return timeline.frameAt(qint64(index) * 1000 / options.fps, frame);
+    const qint64 totalMs = 1000 + qint64(file->pictures.size()) * usable::seconds(file->settings) * 1000;
+    bool cancelled = false;
+    request.frame = [&timeline, &options, &cancelled, &progress, totalMs](int index, QImage* frame) {
+        const qint64 ms = qint64(index) * 1000 / options.fps;
+        if (progress && !progress(ms, totalMs)) {
+            cancelled = true;
+            return false;
+        }
+        return timeline.frameAt(ms, frame);
     };
     video::Result result;
     encode(request, result);
@@ -114,7 +121,9 @@ bool exportShowVideo(const QString& showPath, const QString& output, const Video
         for (const QString& a : result.skippedAudio)
             *notes << a + ": cannot be played.";
     }
-    if (result.code == 0 && timeline.shown() == 0)
+    if (cancelled)
+        result = {1, kCancelled, {}, false};
+    else if (result.code == 0 && timeline.shown() == 0)
         result = {1, QStringLiteral("None of the show's pictures can be loaded."), {}, false};
     if (result.code != 0) {
         QFile::remove(part);

@@ -5,6 +5,7 @@
 
 #include <QPalette>
 #include <QSize>
+#include <functional>
 #include <memory>
 
 namespace slideshow {
@@ -45,10 +46,16 @@ struct VideoOptions
     int fps = 30;
 };
 
+// Called before each frame with the show time reached and the show's length as far as it is known
+// (pictures passed over make it shorter); false stops the export, which then fails with kCancelled
+// and leaves no file. Called on the exporting thread.
+using ExportProgress = std::function<bool(qint64 doneMs, qint64 totalMs)>;
+inline const QString kCancelled = QStringLiteral("The video was not made: cancelled.");
+
 // Writes the ".Sls" show `showPath` as an MP4 video (H.264, and AAC from the show's audio files
 // played one after the other) at `output`, replacing it only when the whole video was written.
 // False with the reason; `notes` gets the pictures and audio files that were passed over.
 bool exportShowVideo(const QString& showPath, const QString& output, const VideoOptions& options, QString* error,
-                     QStringList* notes = nullptr);
+                     QStringList* notes = nullptr, const ExportProgress& progress = {});
 
 } // namespace slideshow
