@@ -316,3 +316,18 @@ TEST(FolderShow, PicturesAndMediaOfTheListInItsOrder)
     EXPECT_EQ(s.settings, SlideShowSettings::runnerDefaults());
     EXPECT_EQ(folderShow("/", {"x.jpg"}).pictures, QStringList({"/x.jpg"}));
 }
+
+TEST(EffectParams, TheGradientRunsBetweenThePatternColours)
+{
+    // Shows are made expecting the gradient in the pattern colours; the gradient colours stay
+    // in the file only.
+    SlideShowSettings s;
+    s.gradientStartColor = 0x0000ff;
+    s.gradientEndColor = 0x00ff00;
+    s.patternForeColor = 0x00ffff;
+    s.patternBackColor = 0xff0000;
+    const imaging::effects::Params p = effectParams(s, QPalette());
+    EXPECT_EQ(p.gradientStart, p.patternFore);
+    EXPECT_EQ(p.gradientEnd, p.patternBack);
+    EXPECT_NE(p.patternFore, p.patternBack);
+}

@@ -99,10 +99,12 @@ imaging::effects::Params effectParams(const SlideShowSettings& s, const QPalette
     p.patternStyle = s.patternStyle;
     p.gradientStyle = s.gradientStyle;
     p.gradientSteps = s.gradientSteps;
-    p.gradientStart = colour(s.gradientStartColor, palette);
-    p.gradientEnd = colour(s.gradientEndColor, palette);
     p.patternFore = colour(s.patternForeColor, palette);
     p.patternBack = colour(s.patternBackColor, palette);
+    // A show's gradient runs between its pattern colours; the file's own gradient colours are
+    // kept and written back, but not drawn, as shows made so far expect.
+    p.gradientStart = p.patternFore;
+    p.gradientEnd = p.patternBack;
     p.holdMs = usable::seconds(s) * 1000;
     return p;
 }
