@@ -46,6 +46,22 @@ TEST(PictureToolBar, EveryButtonIsReachableAtTheDefaultWindowSize)
     }
 }
 
+TEST(Tabs, EveryTabFormFitsTheDefaultWindow)
+{
+    // Every tab form is made at start-up, and one wider than the tab area would widen the main
+    // window past its default size or squeeze the file browser.
+    Program p;
+    ASSERT_EQ(p.w->size(), QSize(711, 561));
+    QApplication::processEvents();
+    const QSize area = p.w->findChild<QMdiArea*>("PageControl1")->size();
+    for (int i = 0; i < 7; ++i)
+        if (QWidget* form = p.w->tabForm(i)) {
+            const QSize needs = form->minimumSizeHint();
+            EXPECT_LE(needs.width(), area.width()) << form->metaObject()->className();
+            EXPECT_LE(needs.height(), area.height()) << form->metaObject()->className();
+        }
+}
+
 TEST(Tabs, AClosedTabShowsItsFormAgainWhenItIsReopened)
 {
     Program p;

@@ -150,7 +150,7 @@ void TTabDocument1::buildToolBar()
     // Enter opens what was typed; the list only takes what was opened.
     CMBLIST->setInsertPolicy(QComboBox::NoInsert);
     CMBLIST->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    CMBLIST->setMinimumContentsLength(30);
+    CMBLIST->setMinimumContentsLength(12); // it stretches; a small minimum keeps the default window
     CMBLIST->installEventFilter(this);
     CMBLIST->lineEdit()->installEventFilter(this);
     THelpBtn = button("THelpBtn", "Help", "Help with Displaying Text and Documents");

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -61,6 +62,15 @@ TTabSlideShow1::TTabSlideShow1(core::TGlobals& g, uikit::Prompter& prompter, QWi
     layout->addWidget(Splitter1);
     buildLeft();
     buildRight();
+    // The panels hold many controls side by side; in scroll areas they no longer make the main
+    // window wider than its default size (every tab form is made at start-up).
+    for (QWidget* panel : {static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame2)}) {
+        auto* scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(panel);
+        Splitter1->addWidget(scroll);
+    }
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 1);
     askPaint = [this](const PaintChoice& choice, bool multiple, const QImage& preview) {
