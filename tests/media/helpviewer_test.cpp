@@ -7,6 +7,7 @@
 #include "media/web/webview.h"
 #include "shell/ui/about.h"
 #include "support/signalwait.h"
+#include "webpage.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,34 +28,6 @@ namespace {
 
 using media::TMDIChild9;
 using testsupport::waitUntil;
-
-QVariant js(media::web::WebView* view, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    view->runJavaScript(script, [&](const QVariant& r) {
-        result = r;
-        done = true;
-    });
-    EXPECT_TRUE(waitUntil([&] { return done; }, 20000)) << script.toStdString();
-    return result;
-}
-
-// A person's click on the element `id` (Chromium's history skips pages left without a gesture).
-void clickElement(media::web::WebView* view, const QString& id)
-{
-    const QVariantList box =
-        js(view, QString("(function() { var r = document.getElementById('%1').getBoundingClientRect();"
-                         " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-                     .arg(id))
-            .toList();
-    ASSERT_EQ(box.size(), 2) << id.toStdString();
-    QWidget* target = view->focusProxy();
-    while (target && target->focusProxy())
-        target = target->focusProxy();
-    ASSERT_TRUE(target);
-    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(int(box[0].toDouble()), int(box[1].toDouble())));
-}
 
 struct HelpProgram : DocumentProgram
 {

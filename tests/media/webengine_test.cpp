@@ -4,6 +4,7 @@
 #include "documentprogram.h"
 #include "media/web/webview.h"
 #include "support/signalwait.h"
+#include "webpage.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -32,18 +33,6 @@ namespace {
 
 using media::TTabDocument1;
 using testsupport::waitUntil;
-
-QVariant js(media::web::WebView* view, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    view->runJavaScript(script, [&](const QVariant& r) {
-        result = r;
-        done = true;
-    });
-    EXPECT_TRUE(waitUntil([&] { return done; }, 20000)) << script.toStdString();
-    return result;
-}
 
 // Runs `start` and waits for the browser's load to end; true when the page loaded.
 bool loads(TTabDocument1* tab, const std::function<void()>& start)
@@ -74,23 +63,6 @@ QString toggledText(TTabDocument1* tab)
     if (tab->RichEdit1->toPlainText().isEmpty())
         shown.wait(20000);
     return tab->RichEdit1->toPlainText();
-}
-
-// A person's click on the element `id`: Chromium lets Back skip pages that were left without
-// a user's gesture, and opens new windows only on one, so a script's click() would not do.
-void clickElement(media::web::WebView* view, const QString& id)
-{
-    const QVariantList box =
-        js(view, QString("(function() { var r = document.getElementById('%1').getBoundingClientRect();"
-                         " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-                     .arg(id))
-            .toList();
-    ASSERT_EQ(box.size(), 2) << id.toStdString();
-    const qreal zoom = view->zoomFactor();
-    QWidget* target = view->focusProxy();
-    while (target->focusProxy())
-        target = target->focusProxy();
-    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(int(box[0].toDouble() * zoom), int(box[1].toDouble() * zoom)));
 }
 
 QString fileText(const QString& path)
