@@ -2,6 +2,7 @@
 
 #include "core/programfolder.h"
 #include "uikit/colorroutine.h"
+#include "uikit/dialogframe.h"
 #include "uikit/gradientpanel.h"
 
 #include <QCalendarWidget>
@@ -24,12 +25,8 @@ TAbout1::TAbout1(core::TGlobals& g, QWidget* parent)
     setObjectName("About1");
     setWindowTitle("About Lumora");
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    Frame1 = new uikit::GradientPanel(this);
-    Frame1->setObjectName("Frame1");
-    outer->addWidget(Frame1);
+    Frame1 = uikit::addDialogFrame(this);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     auto* layout = new QVBoxLayout(Frame1);
 
     auto* head = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "core/colorvalue.h"
 #include "core/programfolder.h"
 #include "uikit/colorroutine.h"
+#include "uikit/dialogframe.h"
 #include "uikit/gradientpanel.h"
 #include "uikit/prompter.h"
 
@@ -26,12 +27,8 @@ TQuikTips1::TQuikTips1(core::TGlobals& g, uikit::Prompter& prompter, QWidget* pa
     setObjectName("QuikTips1");
     setWindowTitle("Getting Started with Lumora");
     setModal(false);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    Frame1 = new uikit::GradientPanel(this);
-    Frame1->setObjectName("Frame1");
-    outer->addWidget(Frame1);
+    Frame1 = uikit::addDialogFrame(this);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     auto* layout = new QVBoxLayout(Frame1);
 
     auto* head = new QHBoxLayout;
