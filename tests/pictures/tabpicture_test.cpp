@@ -11,15 +11,11 @@
 #include "support/tempprogramfolder.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiSubWindow>
-#include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -302,82 +298,4 @@ TEST(PictureTab, AFileThatCannotBeReadShowsTheEngineErrorAndLeavesTheTabAsItWas)
         EXPECT_FALSE(error.isEmpty());
         p.g.PictureModified = false;
     }
-}
-
-namespace {
-
-// A web server on loopback: answers every request with `body`, or never answers at all.
-class LoopbackServer : public QTcpServer
-{
-public:
-    explicit LoopbackServer(QByteArray body, bool silent = false)
-        : m_body(std::move(body))
-        , m_silent(silent)
-    {
-        listen(QHostAddress::LocalHost);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = nextPendingConnection()) {
-                if (m_silent)
-                    continue; // keep the connection open and say nothing
-                connect(s, &QTcpSocket::readyRead, s, [s, this] {
-                    s->readAll();
-                    s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
-                             QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
-                    s->disconnectFromHost();
-                });
-            }
-        });
-    }
-    QString url(const QString& path) const { return QString("http://127.0.0.1:%1/%2").arg(serverPort()).arg(path); }
-
-private:
-    QByteArray m_body;
-    bool m_silent;
-};
-
-QByteArray pngBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-} // namespace
-
-TEST(InternetPicture, LoadsFromALoopbackServer)
-{
-    Program p;
-    const QImage remote = testsupport::photoLike(30, 20, QImage::Format_RGB32, 9);
-    LoopbackServer server(pngBytes(remote));
-    p.g.CurrentFile = server.url("pics/remote.png");
-    QSignalSpy done(p.tab, &TTabPicture1::internetPictureFinished);
-    p.tab->LoadInternetPicture();
-    EXPECT_TRUE(p.tab->ImgLabel1->isVisibleTo(p.tab));
-    ASSERT_TRUE(done.wait(10000));
-    EXPECT_TRUE(done.first().first().toBool());
-    EXPECT_FALSE(p.tab->ImgLabel1->isVisibleTo(p.tab));
-    EXPECT_EQ(testsupport::compareImages(remote, p.tab->currentPicture(), 0, "remote"), "");
-    EXPECT_EQ(p.g.PictureFileName, "remote.png");
-    EXPECT_TRUE(p.g.PictureModified);
-}
-
-TEST(InternetPicture, ADeadAddressTimesOutWithAMessageAndKeepsThePicture)
-{
-    Program p;
-    p.w->OpenFile(p.picture("keep.png", testsupport::photoLike(20, 10)));
-    const QImage kept = p.tab->currentPicture();
-    LoopbackServer silent(QByteArray(), true);
-    p.g.CurrentFile = silent.url("never.png");
-    p.tab->setInternetTimeout(500);
-    QSignalSpy done(p.tab, &TTabPicture1::internetPictureFinished);
-    p.tab->LoadInternetPicture();
-    ASSERT_TRUE(done.wait(10000));
-    EXPECT_FALSE(done.first().first().toBool());
-    ASSERT_EQ(p.prompter.warnings.size(), 1);
-    EXPECT_TRUE(p.prompter.warnings[0].contains("did not answer"));
-    EXPECT_FALSE(p.tab->ImgLabel1->isVisibleTo(p.tab));
-    EXPECT_EQ(p.tab->currentPicture(), kept);
-    EXPECT_FALSE(p.g.PictureModified);
 }

@@ -20,8 +20,6 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QStyle>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -87,8 +85,8 @@ TTabPicture1::TTabPicture1(core::TGlobals& g, core::PictureTabHost& host, uikit:
 
 TTabPicture1::~TTabPicture1()
 {
-    if (m_reply)
-        m_reply->abort();
+    if (m_fetch)
+        m_fetch->cancel();
 }
 
 void TTabPicture1::buildToolBar()

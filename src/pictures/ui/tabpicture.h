@@ -4,6 +4,7 @@
 #include "core/tabports.h"
 #include "pictures/model/drawingsession.h"
 #include "pictures/model/editcommands.h"
+#include "pictures/model/internetfetch.h"
 #include "pictures/model/picturedocument.h"
 #include "pictures/model/versionhistory.h"
 #include "pictures/ui/savepicturedialog.h"
@@ -17,8 +18,6 @@
 
 class QAction;
 class QLabel;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QToolBar;
 class QToolButton;
 
@@ -57,8 +56,8 @@ public:
 
     // Fetches the picture at the address in CurrentFile in the background.
     void LoadInternetPicture();
-    // How long a fetch may take before it is given up.
-    void setInternetTimeout(int ms) { m_internetTimeoutMs = ms; }
+    // The fetch behind it (its limits, extra certificate authorities).
+    InternetFetch& internetFetch();
 
     // Colour and state routines run when the tab is shown.
     void InitColors();
@@ -153,7 +152,7 @@ private:
     void onMove(Qt::MouseButtons buttons, QPoint bitmap, QPoint view);
     void onRelease(Qt::MouseButton button, QPoint bitmap, QPoint view);
     void onRubberBand(int kind, QRect rect, QPolygon points);
-    void internetFinished(QNetworkReply* reply);
+    void internetFinished(const InternetFetch::Result& result);
     void showVersion(const std::optional<QImage>& picture, const QString& error);
     void pictureEdited();
     void buildEditing();
@@ -185,10 +184,8 @@ private:
     DrawingSession m_draw;
     std::unique_ptr<VersionHistory> m_versions;
     QPointer<QObject> m_main;
-    QNetworkAccessManager* m_net = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    InternetFetch* m_fetch = nullptr;
     QString m_internetAddress;
-    int m_internetTimeoutMs = 20000;
 };
 
 } // namespace pictures
