@@ -4,6 +4,7 @@
 #include "distribution/ui/email.h"
 #include "distribution/ui/mailacct.h"
 #include "distribution/ui/mailaddr.h"
+#include "distribution/ui/tgeturl.h"
 #include "media/ui/findtext.h"
 #include "media/ui/helpviewer.h"
 #include "media/ui/printimg.h"
@@ -300,6 +301,26 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
     if (QAction* button = w->AdvToolBar1 ? w->AdvToolBar1->findChild<QAction*>("TEMailBtn") : nullptr) {
         button->setToolTip("Send and Receive EMail");
         wire(button, email, [email] { email->showMode("R"); });
+    }
+
+    // Pictures and files from the internet: the File menu's item shows the form; pictures are
+    // fetched by the picture tab, everything else goes to the open routine. The list is written
+    // when the form closes and when the program does.
+    distribution::TGetURL1::Host urlHost;
+    urlHost.showHelp = [w](const QString& page) { w->ShowHelpTopic(page); };
+    urlHost.openFile = [w](const QString& path) { return w->OpenFile(path); };
+    urlHost.askSavePicture = [w] { w->AskSavePicture(); };
+    urlHost.fetchPicture = [w, pictureTab] {
+        if (auto* tab = pictureTab()) {
+            w->selectTab(shell::TabPicture);
+            tab->LoadInternetPicture();
+        }
+    };
+    auto* getUrl = new distribution::TGetURL1(g, prompter, urlHost, w);
+    w->hooks().saveInternetList = [getUrl] { getUrl->SaveList(); };
+    if (QAction* item = w->action("mnuGetPicturesandMediaontheInternet")) {
+        clearHint(item);
+        wire(item, getUrl, [getUrl] { getUrl->showForm(); });
     }
 
     // The help window: made by the first help request, gone when closed (deleted a moment later).
