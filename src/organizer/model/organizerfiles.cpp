@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 
 namespace organizer {
 
@@ -72,6 +73,7 @@ bool OrganizerModel::LoadOrganizer()
     const std::optional<QStringList> details = core::readTextLines(detailsFilePath());
     if (details) {
         m_report.detailsFileRead = true;
+        QSet<const OrgNode*> remade;
         for (const QString& line : *details) {
             if (line.isEmpty())
                 continue;
@@ -83,6 +85,8 @@ bool OrganizerModel::LoadOrganizer()
             entry->rec = recordFromPieces(pieces, 1);
             const int kindRoot = rootOfKind(entry->rec.Kind);
             OrgNode* list = kindRoot >= 0 ? lists[size_t(kindRoot)].value(key) : nullptr;
+            if (list && remade.contains(list))
+                ++m_report.relocated; // its list is there only because an earlier line made it
             if (!list) {
                 ++m_report.relocated;
                 for (int r = 0; r < kRootCount && !list; ++r)
@@ -90,6 +94,7 @@ bool OrganizerModel::LoadOrganizer()
                 if (!list) {
                     const int home = kindRoot >= 0 ? kindRoot : 0;
                     list = newList(TORRec{listName, " ", QString(), kindOfRoot(home), {}}, home, home);
+                    remade.insert(list);
                 }
                 // Stored with its list's letter, the entry finds the list again on every load.
                 entry->rec.Kind = kindOfRoot(list->rootIndex());
