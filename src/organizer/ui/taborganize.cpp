@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -249,10 +250,11 @@ void TTabOrganize1::wire()
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this] { checkFiles(); });
     connect(&m_fileCheck, &QFutureWatcher<QSet<QString>>::finished, this, [this] {
         m_model.setMissingPaths(m_fileCheck.result());
-        m_checkPending = m_checkAgain;
         if (m_checkAgain) {
             m_checkAgain = false;
-            checkFiles();
+            runFileCheck();
+        } else if (!m_checkScheduled) {
+            m_checkPending = false;
         }
     });
     connect(NewListBtn, &QPushButton::clicked, this, [this] { ORText1->setFocus(); });
@@ -303,7 +305,10 @@ bool TTabOrganize1::LoadOrganizer()
     const bool ok = m_model.LoadOrganizer();
     m_g.OrganizerModified = m_model.isModified();
     const LoadReport& report = m_model.lastLoad();
-    TreeView2->expandAll();
+    // The lists show; their entries open with a click (the current list's open at once), so
+    // a big organizer is not laid out entry by entry.
+    for (int r = 0; r < kRootCount; ++r)
+        TreeView2->expand(m_model.rootIndex(r));
     m_currentList = QPersistentModelIndex();
     const QModelIndex first = m_model.indexAtPosition(1);
     if (first.isValid() && m_model.nodeAt(first)->level == 1) {
@@ -348,6 +353,18 @@ void TTabOrganize1::waitForFileCheck()
 void TTabOrganize1::checkFiles()
 {
     m_checkPending = true;
+    if (m_checkScheduled)
+        return;
+    m_checkScheduled = true;
+    // Add All puts in thousands of entries one by one: they are checked together afterwards.
+    QTimer::singleShot(0, this, [this] {
+        m_checkScheduled = false;
+        runFileCheck();
+    });
+}
+
+void TTabOrganize1::runFileCheck()
+{
     if (m_fileCheck.isRunning()) {
         m_checkAgain = true;
         return;

@@ -153,7 +153,8 @@ private:
     void addMany(const QStringList& paths);
     enum class AddResult { Added, Passed, WrongKind, NoList, Unsafe };
     AddResult tryAdd(const QString& path, QString* problem);
-    void checkFiles();
+    void checkFiles(); // soon, once for a burst of changes
+    void runFileCheck();
     void setField(QLineEdit* edit, const QString& text, int limit);
 
     core::TGlobals& m_g;
@@ -166,6 +167,7 @@ private:
     QFutureWatcher<QSet<QString>> m_fileCheck;
     bool m_checkAgain = false;
     bool m_checkPending = false; // a check's result is still to be shown
+    bool m_checkScheduled = false;
 };
 
 // The picture entries of `list` that the thumbnails tab shows: entries without an extension and

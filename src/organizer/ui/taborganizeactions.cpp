@@ -38,6 +38,7 @@ void TTabOrganize1::TreeView2Click(const QModelIndex& index)
         return;
     const OrgNode* list = n->level == 1 ? n : n->parent;
     m_currentList = m_model.indexOf(list);
+    TreeView2->expand(m_currentList);
     CurrentListName = list->rec.Name;
     CurrentRootText = rootText(list->rootIndex());
     ORText2->setEnabled(n->level == 1);
