@@ -11,9 +11,12 @@
 #include "support/mediabuilders.h"
 #include "support/signalwait.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QDropEvent>
 #include <QFileSystemModel>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -33,7 +36,13 @@ struct Program : RunningProgram
 
     explicit Program(const QByteArray& lists = "Holidays|@| |@|Sea|@|A\r\nSongs|@| |@||@|M\r\n")
         : RunningProgram({{}, 37, {}, [lists](RunningProgram& p) {
-                              p.program.writeFile("Organizer.Ini", lists);
+                              // The program folder's button and kind pictures, as installed.
+                              const QDir bmps(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../assets/Bmps"));
+                              p.program.makeDir("Bmps");
+                              for (const QString& name : bmps.entryList(QDir::Files))
+                                  QFile::copy(bmps.filePath(name), p.program.filePath("Bmps/" + name));
+                              if (!lists.isEmpty())
+                                  p.program.writeFile("Organizer.Ini", lists);
                               app::compose(*p.w, p.g, p.prompter);
                           }})
     {
@@ -43,6 +52,10 @@ struct Program : RunningProgram
             picture(name, testsupport::photoLike(80, 60));
         files.writeFile("song.mp3", "music");
         all = QStringList{"a.png", "b.png", "c.png", "d.png", "e.png", "song.mp3"};
+        if (lists.isEmpty()) { // a new user's: music too
+            files.writeFile("tune.wav", "music");
+            all << "tune.wav";
+        }
         w->showFolder(files.path());
         EXPECT_TRUE(testsupport::waitUntil([this] { return list->entryNames() == all; }));
         w->selectTab(shell::TabOrganize);
@@ -165,4 +178,81 @@ TEST(OrganizerProgram, ViewShowsTheAlbumOnTheThumbnailsTab)
     p.w->selectTab(shell::TabThumbnails);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !thumbs->loading() && thumbs->ImagList1->count() == 6; }));
     EXPECT_EQ(thumbs->ImagList1->item(0)->text(), "a.png");
+}
+
+// Albums and play lists as a new user makes them: typed in the panel, filled by Add All, Add, the
+// bulb and a drag, reordered, viewed, a file renamed on disk, closed and read again. The screens go
+// to the test output folder (LUMORA_TEST_OUTPUT) as organizer-*.png, with the two files.
+TEST(OrganizerProgram, ANewUsersAlbumAndPlayList)
+{
+    Program p(QByteArray(""));
+    p.w->resize(1280, 800);
+    QString outDir = qEnvironmentVariable("LUMORA_TEST_OUTPUT");
+    if (outDir.isEmpty())
+        outDir = QDir::tempPath() + "/lumora-test-output";
+    QDir().mkpath(outDir);
+    auto shot = [&](const char* name) {
+        QTest::qWait(150);
+        EXPECT_TRUE(p.w->grab().save(QDir(outDir).filePath(QString("organizer-%1.png").arg(name))));
+    };
+    auto type = [&](QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    };
+    EXPECT_EQ(p.tab->EditMode, 0);
+    QTest::mouseClick(p.tab->ORAdd, Qt::LeftButton);
+    type(p.tab->ORText1, "Holidays");
+    type(p.tab->ORText3, "Summer by the sea");
+    QTest::mouseClick(p.tab->ORSaveBtn, Qt::LeftButton);
+    ASSERT_EQ(p.tab->model().rowCount(p.tab->model().rootIndex(0)), 1);
+    QTest::mouseClick(p.tab->ORAddAll, Qt::LeftButton); // the pictures; the music is refused once
+    EXPECT_EQ(p.prompter.notices.size(), 1);
+    EXPECT_EQ(p.entries(0, 0), QStringList({"a.png", "b.png", "c.png", "d.png", "e.png"}));
+
+    QTest::mouseClick(p.tab->NewListBtn, Qt::LeftButton);
+    QTest::mouseClick(p.tab->ORAdd, Qt::LeftButton);
+    type(p.tab->ORText1, "Favourite songs");
+    auto* music = p.tab->RDORGN->findChild<QAbstractButton*>("RDORGN_2");
+    QTest::mouseClick(music, Qt::LeftButton, {}, QPoint(6, music->height() / 2)); // on its circle
+    QTest::mouseClick(p.tab->ORSaveBtn, Qt::LeftButton);
+    ASSERT_EQ(p.tab->model().rowCount(p.tab->model().rootIndex(2)), 1);
+    QTest::mouseClick(p.tab->ORAutoBtn, Qt::LeftButton); // the bulb
+    ASSERT_TRUE(p.list->selectName("song.mp3"));
+    QTest::mouseClick(p.tab->ORAutoBtn, Qt::LeftButton);
+    ASSERT_TRUE(p.list->selectName("tune.wav"));
+    p.tab->dropFiles(p.list->view(), {}); // a drag of tune.wav from the file list
+    EXPECT_EQ(p.entries(2, 0), QStringList({"song.mp3", "tune.wav"}));
+    ASSERT_TRUE(p.list->selectName("a.png")); // Add: one file, the highlight moves on
+    p.tab->TreeView2->setCurrentIndex(p.listIndex(0, 0));
+    QTest::mouseClick(p.tab->ORAddBtn, Qt::LeftButton);
+    EXPECT_EQ(p.list->selectedPath(), p.path("b.png")) << p.prompter.notices.join("\n").toStdString();
+
+    // e.png to the front.
+    p.tab->TreeView2->setCurrentIndex(p.tab->model().index(4, 0, p.listIndex(0, 0)));
+    for (int i = 0; i < 4; ++i)
+        QTest::mouseClick(p.tab->ORUpBtn, Qt::LeftButton);
+    EXPECT_EQ(p.entries(0, 0), QStringList({"e.png", "a.png", "b.png", "c.png", "d.png", "a.png"}));
+    shot("tab");
+
+    QTest::mouseClick(p.tab->ORViewBtn, Qt::LeftButton);
+    auto* thumbs = qobject_cast<media::TTabThumb1*>(p.w->tabForm(shell::TabThumbnails));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !thumbs->loading() && thumbs->ImagList1->count() == 6; }));
+    shot("view");
+
+    ASSERT_TRUE(QFile::rename(p.path("c.png"), p.path("c-renamed.png")));
+    p.w->selectTab(shell::TabOrganize);
+    p.tab->waitForFileCheck();
+    p.tab->TreeView2->expandAll();
+    EXPECT_EQ(p.tab->model().index(3, 0, p.listIndex(0, 0)).data(Qt::ToolTipRole).toString(), "File not found");
+    shot("missing");
+
+    p.w->close(); // saves
+    for (const char* name : {"Organizer.Ini", "OrganizerD.Ini"})
+        QFile::copy(p.program.filePath(name), QDir(outDir).filePath(QString("organizer-%1").arg(name)));
+    organizer::OrganizerModel again(p.program.path());
+    EXPECT_TRUE(again.LoadOrganizer());
+    EXPECT_EQ(again.root(0)->children[0]->children.size(), 6u);
+    EXPECT_EQ(again.root(0)->children[0]->children[0]->rec.Name, "e.png");
+    EXPECT_EQ(again.root(2)->children[0]->children.size(), 2u);
+    EXPECT_EQ(again.root(2)->children[0]->rec.Name, "Favourite songs");
 }

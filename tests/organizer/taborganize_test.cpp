@@ -72,9 +72,9 @@ protected:
     QModelIndex entry(int root, int listRow, int row) { return model().index(row, 0, list(root, listRow)); }
     void select(const QModelIndex& index) { tab->TreeView2->setCurrentIndex(index); }
     QString text(const QModelIndex& index) { return index.data().toString(); }
-    void focus(QWidget* w)
+    void focus(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason)
     {
-        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QFocusEvent in(QEvent::FocusIn, reason);
         QApplication::sendEvent(w, &in);
     }
     QByteArray saved(const char* name)
@@ -281,6 +281,10 @@ TEST_F(Tab, AddStepsDownTheFileList)
     click(tab->ORAddBtn);
     EXPECT_EQ(row, 2);
     EXPECT_EQ(model().rowCount(list(0, 0)), 2);
+    // The focus put back into the name field when the window or the tab comes back is no typing.
+    for (Qt::FocusReason back : {Qt::ActiveWindowFocusReason, Qt::OtherFocusReason, Qt::PopupFocusReason})
+        focus(tab->ORText1, back);
+    EXPECT_EQ(tab->EditMode, 1);
     focus(tab->ORText1); // starting a new list
     EXPECT_EQ(tab->EditMode, 0);
     click(tab->ORAddBtn);

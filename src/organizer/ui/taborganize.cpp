@@ -13,6 +13,7 @@
 #include <QButtonGroup>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -89,11 +90,14 @@ TTabOrganize1::TTabOrganize1(core::TGlobals& g, uikit::Prompter& prompter, QWidg
     Splitter1->addWidget(Frame2);
     Splitter1->setStretchFactor(0, 3);
     Splitter1->setStretchFactor(1, 2);
-    const QIcon video(core::programPath(m_g.ProgramFolder, "Bmps/Video.BMP"));
-    const QIcon sound(core::programPath(m_g.ProgramFolder, "Bmps/Sound.Bmp"));
+    // The program folder's pictures of the kinds; the style's where they are missing.
+    auto kindIcon = [this](const char* file, QStyle::StandardPixmap fallback) {
+        const QPixmap picture(core::programPath(m_g.ProgramFolder, file));
+        return picture.isNull() ? style()->standardIcon(fallback) : QIcon(picture);
+    };
     m_model.setStandardIcons({style()->standardIcon(QStyle::SP_DirOpenIcon),
-                              video.isNull() ? style()->standardIcon(QStyle::SP_MediaPlay) : video,
-                              sound.isNull() ? style()->standardIcon(QStyle::SP_MediaVolume) : sound});
+                              kindIcon("Bmps/Video.BMP", QStyle::SP_MediaPlay),
+                              kindIcon("Bmps/Sound.Bmp", QStyle::SP_MediaVolume)});
     TreeView2->setModel(&m_model);
     wire();
     setAutoGlyph();
@@ -257,7 +261,7 @@ void TTabOrganize1::wire()
             m_checkPending = false;
         }
     });
-    connect(NewListBtn, &QPushButton::clicked, this, [this] { ORText1->setFocus(); });
+    connect(NewListBtn, &QPushButton::clicked, this, [this] { ORText1->setFocus(Qt::ShortcutFocusReason); });
     connect(ORAdd, &QPushButton::clicked, this, [this] { ORAddClick(); });
     connect(ORSaveBtn, &QPushButton::clicked, this, [this] { ORSaveBtnClick(); });
     connect(ORBackRestBtn, &QPushButton::clicked, this, [this] { ORBackRestBtnClick(); });
@@ -393,7 +397,14 @@ void TTabOrganize1::InitColors()
                 " QPushButton#ORSaveBtn, QPushButton#ORHelpBtn { font-weight: %7; }\n")
             .arg(css(m_g.SelectionWindowTextColor), css(m_g.SelectionWindowColorStart), css(m_g.EntryFieldColor),
                  css(m_g.EntryFieldTextColor), css(m_g.ListBoxColor), css(m_g.ListBoxTextColor), weight);
-    const QString sheet = core::mainWindowStyleSheet(m_g, pal) + rules;
+    // Radio indicators drawn plainly: a style sheet that colours the buttons leaves the platform
+    // style drawing them in the cleared colours, where the unchosen ones vanish.
+    const QString indicators = QStringLiteral(
+        "QRadioButton::indicator { width: 11px; height: 11px; border: 1px solid #404040; border-radius: 6px;"
+        " background: white; }\n"
+        "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5,"
+        " stop:0 #202020, stop:0.55 #202020, stop:0.65 white, stop:1 white); }\n");
+    const QString sheet = core::mainWindowStyleSheet(m_g, pal) + rules + indicators;
     if (styleSheet() != sheet)
         setStyleSheet(sheet);
     const QColor start = core::resolveColor(m_g.SelectionWindowColorStart, pal);
@@ -432,8 +443,20 @@ void TTabOrganize1::setField(QLineEdit* edit, const QString& text, int limit)
 
 bool TTabOrganize1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn && (watched == ORText1 || qobject_cast<QRadioButton*>(watched) != nullptr))
-        EditMode = 0;
+    // The person entering the name or the kind starts a new list; the focus put back there when
+    // the window or the tab comes back to the front is no entering.
+    if (event->type() == QEvent::FocusIn && (watched == ORText1 || qobject_cast<QRadioButton*>(watched) != nullptr)) {
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::MouseFocusReason:
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            EditMode = 0;
+            break;
+        default:
+            break;
+        }
+    }
     if (watched == ORText2 && event->type() == QEvent::MouseButtonDblClick && ORText2->isEnabled()) {
         ORText2DblClick();
         return true;

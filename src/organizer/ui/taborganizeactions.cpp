@@ -81,7 +81,7 @@ void TTabOrganize1::ORAddClick()
     setField(ORText3, {}, 250);
     ORText2->setEnabled(true);
     ORLabel2->setText("Icon Path:");
-    ORText1->setFocus();
+    ORText1->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TTabOrganize1::ORSaveBtnClick()
