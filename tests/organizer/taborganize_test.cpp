@@ -357,6 +357,8 @@ TEST_F(Tab, ViewPrintAndOpenTakeTheEntriesAsTheyAre)
     EXPECT_EQ(g.CurrentFile, file("a.jpg"));
     click(tab->ORHelpBtn);
     EXPECT_EQ(help, QStringList{"organizing files in Lumora.htm"});
+    click(tab->ORExitBtn);
+    EXPECT_FALSE(tab->Frame2->isVisibleTo(tab.get()));
 }
 
 TEST_F(Tab, AMissingFileIsMarkedAndKept)

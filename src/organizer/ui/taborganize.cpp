@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
@@ -86,8 +87,16 @@ TTabOrganize1::TTabOrganize1(core::TGlobals& g, uikit::Prompter& prompter, QWidg
     layout->addWidget(Splitter1);
     buildLeft();
     buildRight();
-    Splitter1->addWidget(Panel1);
-    Splitter1->addWidget(Frame2);
+    // In scroll areas the panels no longer make the main window wider than its default size
+    // (every tab form is made at start-up).
+    for (QWidget* panel : {static_cast<QWidget*>(Panel1), Frame2}) {
+        auto* scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(panel);
+        Splitter1->addWidget(scroll);
+        m_frame2Scroll = scroll; // the last: Frame2's
+    }
     Splitter1->setStretchFactor(0, 3);
     Splitter1->setStretchFactor(1, 2);
     // The program folder's pictures of the kinds; the style's where they are missing.

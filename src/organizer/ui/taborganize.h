@@ -163,6 +163,7 @@ private:
     OrganizerModel m_model;
     QButtonGroup* m_kinds = nullptr;
     QPersistentModelIndex m_currentList;
+    QWidget* m_frame2Scroll = nullptr;
     std::function<void()> m_backupOpener;
     QFutureWatcher<QSet<QString>> m_fileCheck;
     bool m_checkAgain = false;

@@ -353,7 +353,8 @@ void TTabOrganize1::ORText2DblClick()
 
 void TTabOrganize1::ORExitBtnClick()
 {
-    Frame2->hide();
+    // The panel's scroll area goes with it, and the tree takes the room.
+    m_frame2Scroll->hide();
 }
 
 } // namespace organizer
