@@ -1,4 +1,5 @@
 #include "app/composition.h"
+#include "app/organizerwiring.h"
 
 #include "distribution/model/mailpasswords.h"
 #include "distribution/ui/email.h"
@@ -130,6 +131,7 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
         return choice ? choice->path : QString();
     };
     printImg->attachCommands(w);
+    composeOrganizer(*w, g, prompter, printImg);
 
     // The new-image window lives for the whole run and stays open between pictures.
     auto* newImage = new pictures::TNewImage1(g, prompter, w);

@@ -199,11 +199,38 @@ void TTabThumb1::LoadThumbnails(const QString& folder)
         Q_EMIT browseFinished(false);
         return;
     }
+    m_albumRun = false;
+    startRun(files);
+}
+
+void TTabThumb1::startRun(const QStringList& files)
+{
     imaging::thumbs::ThumbOptions options;
     options.size = qMax(m_itemSize.width(), m_itemSize.height());
     options.bitsPerPixel = m_g.ThumbnailBitsPerPixel;
     setLoading(true);
     m_run = m_engine.start(files, options, m_cache);
+}
+
+void TTabThumb1::LoadAlbum(const QList<QPair<QString, QString>>& pictures)
+{
+    m_run = -1;
+    m_engine.stop();
+    ImagList1->clear();
+    EmptyLabel->hide();
+    m_previousPath.clear();
+    m_previousCounter = 0;
+    m_userStopped = false;
+    InitColors();
+    setCaption("Thumbnails");
+    QStringList files;
+    m_albumNames.clear();
+    for (const auto& [path, name] : pictures) {
+        files << path;
+        m_albumNames << name;
+    }
+    m_albumRun = true;
+    startRun(files);
 }
 
 void TTabThumb1::stopBrowsing()
@@ -214,12 +241,23 @@ void TTabThumb1::stopBrowsing()
     m_engine.stop(); // ends the run at once: its `finished` arrives before this returns
 }
 
-void TTabThumb1::thumbnailReady(int run, int, const QString& path, const QImage& image, const QString&)
+void TTabThumb1::thumbnailReady(int run, int index, const QString& path, const QImage& image, const QString&)
 {
     if (run != m_run)
         return;
+    const QString text = m_albumRun ? m_albumNames.value(index) : QString();
     if (!image.isNull()) {
-        AddItem(image, path, nextThumbCounter(m_previousPath, m_previousCounter, path));
+        AddItem(image, path, nextThumbCounter(m_previousPath, m_previousCounter, path), text);
+        return;
+    }
+    if (m_albumRun) {
+        // An album keeps its place for a picture that is gone; one that cannot be read is passed over.
+        if (!QFileInfo::exists(path)) {
+            const QIcon icon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+            AddItem(icon.pixmap(ImagList1->iconSize()).toImage(), path,
+                    nextThumbCounter(m_previousPath, m_previousCounter, path), text);
+            ImagList1->item(ImagList1->count() - 1)->setToolTip(path + "\nFile not found");
+        }
         return;
     }
     // A video or sound file has no picture to show but still opens from here.
@@ -232,9 +270,10 @@ void TTabThumb1::thumbnailReady(int run, int, const QString& path, const QImage&
     // Anything else that cannot be read is passed over.
 }
 
-void TTabThumb1::AddItem(const QImage& bitmap, const QString& path, int counter)
+void TTabThumb1::AddItem(const QImage& bitmap, const QString& path, int counter, const QString& text)
 {
-    auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(bitmap)), QFileInfo(path).fileName());
+    auto* item =
+        new QListWidgetItem(QIcon(QPixmap::fromImage(bitmap)), text.isEmpty() ? QFileInfo(path).fileName() : text);
     item->setData(kPathRole, path);
     item->setData(kCounterRole, counter);
     item->setSizeHint(m_itemSize);
@@ -259,7 +298,9 @@ void TTabThumb1::browseEnded(int run, bool stopped)
     if (run != m_run)
         return;
     setLoading(false);
-    m_g.FolderChanged = false;
+    // After an album the folder's own thumbnails are to be made again on the next visit.
+    m_g.FolderChanged = m_albumRun;
+    m_albumRun = false;
     InitColors();
     const bool aborted = stopped && m_userStopped;
     if (aborted)

@@ -4,6 +4,7 @@
 #include "core/tabports.h"
 #include "imaging/thumbs/thumbengine.h"
 
+#include <QPair>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -49,6 +50,10 @@ public:
 
     // Fills the list for `folder` and the filter's patterns, mask by mask.
     void LoadThumbnails(const QString& folder);
+    // Fills the list with the pictures of an album, in album order, each under its entry's name
+    // (path, name). A picture whose file is gone shows a placeholder. FolderChanged is true when
+    // the run ends, so the folder's thumbnails come back on the next visit.
+    void LoadAlbum(const QList<QPair<QString, QString>>& pictures);
     // Stops a running browse (Esc in the list, the thumbnail button); the user is told.
     void stopBrowsing();
     bool loading() const { return m_loading; }
@@ -69,7 +74,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void AddItem(const QImage& bitmap, const QString& path, int counter);
+    void AddItem(const QImage& bitmap, const QString& path, int counter, const QString& text = {});
+    void startRun(const QStringList& files);
     void thumbnailReady(int run, int index, const QString& path, const QImage& image, const QString& error);
     void browseEnded(int run, bool stopped);
     void ImagList1SelectItem(QListWidgetItem* item);
@@ -86,6 +92,8 @@ private:
     QPointer<QAction> m_thumbButton;
     QIcon m_thumbIcon;
     int m_run = 0;
+    bool m_albumRun = false;
+    QStringList m_albumNames; // the text of each album picture, by its index in the run
     bool m_loading = false;
     bool m_userStopped = false;
     bool m_scrollPending = false;

@@ -1,0 +1,86 @@
+#include "app/organizerwiring.h"
+
+#include "media/ui/printimg.h"
+#include "media/ui/tabthumb.h"
+#include "organizer/ui/taborganize.h"
+#include "shell/ui/browserpane.h"
+#include "shell/ui/mainwindow.h"
+#include "shell/ui/shellfilelist.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTreeView>
+
+namespace app {
+
+void composeOrganizer(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& prompter,
+                      media::TPrintImg1* printWindow)
+{
+    shell::TLumora1* w = &mainWindow;
+    QPointer<media::TPrintImg1> print(printWindow);
+    w->setTabFormFactory(shell::TabOrganize, [w, &g, &prompter, print](QWidget* parent) -> QWidget* {
+        auto* tab = new organizer::TTabOrganize1(g, prompter, parent);
+        shell::ShellFileList* list = w->Pane->PTxShList1;
+        organizer::TTabOrganize1::Host host;
+        host.listFolder = [list] { return list->folder(); };
+        host.listNames = [list] { return list->entryNames(); };
+        host.selectedPaths = [list] { return list->selectedPaths(); };
+        host.currentRow = [list] { return list->selectedRow(); };
+        host.currentPath = [list] { return list->selectedPath(); };
+        host.rowCount = [list] { return int(list->entryNames().size()); };
+        host.selectRow = [list](int row) { list->selectRow(row); };
+        host.treeFolder = [w] {
+            QTreeView* tree = w->Pane->PTxShTree1;
+            auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+            return model && tree->currentIndex().isValid()
+                       ? QDir::toNativeSeparators(model->filePath(tree->currentIndex()))
+                       : w->Pane->folder();
+        };
+        host.isFileListDrag = [list](const QObject* source) {
+            const auto* widget = qobject_cast<const QWidget*>(source);
+            return widget && (widget == list || list->isAncestorOf(widget));
+        };
+        host.setMultiSelect = [list](bool on) { list->setMultiSelect(on); };
+        host.openFile = [w](const QString& path) { return w->OpenFile(path); };
+        host.showHelp = [w](const QString& page) { w->ShowHelpTopic(page); };
+        host.viewAlbum = [w, &g](const QList<organizer::AlbumItem>& items) {
+            // Not the folder: the tab change must not start a browse of its own.
+            g.FolderChanged = false;
+            w->selectTab(shell::TabThumbnails);
+            auto* thumbs = qobject_cast<media::TTabThumb1*>(w->tabForm(shell::TabThumbnails));
+            if (!thumbs)
+                return;
+            QList<QPair<QString, QString>> pictures;
+            for (const organizer::AlbumItem& item : items)
+                pictures.append({item.path, item.name});
+            thumbs->LoadAlbum(pictures);
+        };
+        host.printPicture = [print, &g](const QString& title, const QString& description, const QString& path) {
+            if (!print)
+                return;
+            g.PrintFileName = path;
+            print->Text1->setText(title);
+            QStringList lines = print->Memo1->toPlainText().split('\n');
+            lines[0] = description;
+            print->Memo1->setPlainText(lines.join('\n'));
+            print->show();
+            print->raise();
+            print->activateWindow();
+        };
+        tab->setHost(host);
+        w->hooks().saveOrganizer = [tab] { tab->SaveOrganizer(); };
+        w->autoAddTargets().organizer = [tab](const QString& path) { tab->AddFileToList(path); };
+        auto& colours = w->hooks().applyTabColors;
+        colours = [earlier = std::move(colours), tab] {
+            if (earlier)
+                earlier();
+            tab->InitColors();
+        };
+        return tab;
+    });
+}
+
+} // namespace app
