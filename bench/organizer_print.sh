@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A photo album of COUNT camera-sized JPEGs (4000 x 3000, default 200) printed into a PDF file
 # through the organizer print window: the time, the PDF's size and pages, and how long the
-# user-interface thread was held up meanwhile. Beside it, ImageMagick puts the same pictures
+# user-interface thread was held up meanwhile. Beside it, GraphicsMagick puts the same pictures
 # into PDF pages at the same 300 pixels per inch (one picture a page, no text; a page a process,
-# joined by pdfunite, as ImageMagick would hold every picture in memory at once), as a yardstick.
+# joined by pdfunite, as one process would hold every picture in memory at once), as a
+# yardstick. (Debian's ImageMagick policy refuses to write PDF.)
 #
 #   bench/organizer_print.sh BUILD-DIR [COUNT]
 #
@@ -40,15 +41,17 @@ cat "$PICS"/*.JPG >/dev/null
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$BUILD/bench/organizer_print_latency" "$PICS" "$WORK/album.pdf"
 echo "pages $(pdfinfo "$WORK/album.pdf" | awk '/^Pages:/ {print $2}')"
 
-if command -v convert >/dev/null; then
+source "$HERE/peers.sh"
+install_peers graphicsmagick
+if command -v gm >/dev/null; then
   t0=$(date +%s.%N)
   # 4 x 3 inches at 300 ppi: the size our album embeds each picture at.
   mkdir -p "$WORK/peer"
   for f in "$PICS"/*.JPG; do
-    convert -define jpeg:size=2400x1800 "$f" -resize 1200x900 -density 300 -units PixelsPerInch \
+    gm convert -size 2400x1800 "$f" -resize 1200x900 -density 300 -units PixelsPerInch \
       "$WORK/peer/$(basename "$f" .JPG).pdf" 2>/dev/null
   done
   pdfunite "$WORK"/peer/*.pdf "$WORK/peer.pdf"
   t1=$(date +%s.%N)
-  echo "imagemagick seconds $(echo "$t0 $t1" | awk '{printf "%.2f", $2-$1}') pdf_bytes $(stat -c %s "$WORK/peer.pdf")"
+  echo "graphicsmagick seconds $(echo "$t0 $t1" | awk '{printf "%.2f", $2-$1}') pdf_bytes $(stat -c %s "$WORK/peer.pdf")"
 fi

@@ -62,7 +62,8 @@ double descriptionOffset(const QString& description);
 // A picture's printed size in inches: its upright pixels over its resolution (96 dpi when the
 // file states none), brought down to 3 inches high and then 5 inches wide, proportions kept.
 QSizeF printedSize(QSize uprightPixels, double xDpi, double yDpi);
-// The text column beside an album picture: clear of the picture by 0.3 inches, never left of 4.35.
+// The text column beside an album picture, which starts 0.3 inches in: at its right edge, never
+// left of 4.35, so that no picture is printed over.
 double albumTextX(double pictureWidth);
 // The pixels a picture is embedded with: no more than 300 per printed inch, never more than it has.
 QSize embeddedPixels(QSizeF printedInches, QSize available);
