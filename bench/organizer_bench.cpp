@@ -26,8 +26,8 @@ struct QuietPrompter : uikit::Prompter
     {
         return std::nullopt;
     }
-    std::optional<uikit::FileChoice> saveFileName(QWidget*, const QString&, const QString&, const QStringList&,
-                                                  int) override
+    std::optional<uikit::FileChoice> saveFileName(QWidget*, const QString&, const QString&, const QStringList&, int,
+                                                  const uikit::SaveNameOptions&) override
     {
         return std::nullopt;
     }

@@ -12,6 +12,9 @@
 #include "media/ui/tabdocument.h"
 #include "media/ui/tabmultimedia.h"
 #include "media/ui/tabthumb.h"
+#include "organizer/ui/bkuprest.h"
+#include "organizer/ui/orprint.h"
+#include "organizer/ui/taborganize.h"
 #include "pictures/newimage/newimage.h"
 #include "pictures/ui/tabpicture.h"
 #include "platform/libzip/libziparchive.h"
@@ -125,11 +128,15 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
     auto* printImg = new media::TPrintImg1(g, w);
     printImg->printerSource = [w] { return w->printer(); };
     printImg->showHelp = [w](const QString& page) { w->ShowHelpTopic(page); };
-    printImg->choosePdfFile = [printImg, &prompter] {
-        const auto choice = prompter.saveFileName(printImg, "Print to a PDF File", QDir::homePath() + "/Picture.pdf",
-                                                  {"PDF Files (*.pdf)"}, 0);
-        return choice ? choice->path : QString();
+    // Without a printer, the pages go to a PDF file the user names.
+    auto choosePdf = [&prompter](QWidget* parent, const QString& name) {
+        return [parent, name, &prompter] {
+            const auto choice = prompter.saveFileName(parent, "Print to a PDF File", QDir::homePath() + "/" + name,
+                                                      {"PDF Files (*.pdf)"}, 0);
+            return choice ? choice->path : QString();
+        };
     };
+    printImg->choosePdfFile = choosePdf(printImg, "Picture.pdf");
     printImg->attachCommands(w);
     composeOrganizer(*w, g, prompter, printImg);
 
@@ -324,6 +331,41 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
         clearHint(item);
         wire(item, getUrl, [getUrl] { getUrl->showForm(); });
     }
+
+    // Organizer printing and backup, over what the organizer offers through `organizerAccess`
+    // (the organizer tab completes it: its tree, LoadOrganizer, the title label's font). The
+    // windows live for the whole run: findChild<organizer::TORPrint1*>("ORPrint1") and
+    // findChild<organizer::TBkUpRest1*>("BkUpRest1").
+    auto organizerTab = [w] { return qobject_cast<organizer::TTabOrganize1*>(w->tabForm(shell::TabOrganize)); };
+    organizer::OrganizerAccess organizerAccess;
+    organizerAccess.isModified = [&g] { return g.OrganizerModified; };
+    organizerAccess.save = [organizerTab] {
+        auto* tab = organizerTab();
+        return !tab || tab->SaveOrganizer();
+    };
+    organizerAccess.reload = [organizerTab] {
+        auto* tab = organizerTab();
+        return tab && tab->LoadOrganizer();
+    };
+    organizerAccess.snapshot = [organizerTab] {
+        auto* tab = organizerTab();
+        return tab ? organizer::snapshotOf(tab->model(), tab->label10Font()) : organizer::emptySnapshot();
+    };
+    organizerAccess.programFolder = [&g] { return g.ProgramFolder; };
+    auto* orPrint = new organizer::TORPrint1(g, prompter, organizerAccess, w);
+    orPrint->printerSource = [w] { return w->printer(); };
+    orPrint->choosePdfFile = choosePdf(orPrint, "Organizer.pdf");
+    orPrint->showHelp = [w](const QString& page) { w->ShowHelpTopic(page); };
+    auto* bkUpRest = new organizer::TBkUpRest1(g, prompter, organizerAccess, w);
+    bkUpRest->showHelp = [w](const QString& page) { w->ShowHelpTopic(page); };
+    for (const char* name : {"mnuPrintPhotoAlbumsorPlayLists", "mnuSaveandRestorePhotoAlbumsandPlayLists"})
+        clearHint(w->action(name));
+    wire(w->action("mnuPrintPhotoAlbumsorPlayLists"), orPrint, [orPrint] { orPrint->showPrint(); });
+    wire(w->action("mnuSaveandRestorePhotoAlbumsandPlayLists"), bkUpRest, [bkUpRest] {
+        bkUpRest->show();
+        bkUpRest->raise();
+        bkUpRest->activateWindow();
+    });
 
     // The help window: made by the first help request, gone when closed (deleted a moment later).
     auto help = std::make_shared<QPointer<media::TMDIChild9>>();

@@ -7,6 +7,7 @@
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/shellfilelist.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -71,6 +72,11 @@ void composeOrganizer(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Pro
             print->activateWindow();
         };
         tab->setHost(host);
+        // The backup window is the Organize menu's; the tab's button opens it the same way.
+        tab->setBackupRestoreOpener([w] {
+            if (QAction* item = w->action("mnuSaveandRestorePhotoAlbumsandPlayLists"))
+                item->trigger();
+        });
         w->hooks().saveOrganizer = [tab] { tab->SaveOrganizer(); };
         w->autoAddTargets().organizer = [tab](const QString& path) { tab->AddFileToList(path); };
         auto& colours = w->hooks().applyTabColors;

@@ -56,19 +56,43 @@ std::optional<FileChoice> DialogPrompter::openFileName(QWidget* parent, const QS
     return runFileDialog(dialog, filters, filterIndex);
 }
 
+QString withDefaultSuffix(const QString& path, const QString& suffix)
+{
+    if (suffix.isEmpty() || path.endsWith('.' + suffix, Qt::CaseInsensitive))
+        return path;
+    return path + '.' + suffix;
+}
+
 std::optional<FileChoice> DialogPrompter::saveFileName(QWidget* parent, const QString& title, const QString& presetPath,
-                                                       const QStringList& filters, int filterIndex)
+                                                       const QStringList& filters, int filterIndex,
+                                                       const SaveNameOptions& options)
 {
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    // With a suffix to add, the dialog's own question would be about the name typed, not the
+    // name used: the question is asked here instead.
+    const bool ownQuestion = !options.defaultSuffix.isEmpty();
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, ownQuestion || !options.confirmOverwrite);
     // A folder alone is where to look, not a name to offer.
     if (QFileInfo(presetPath).isDir())
         dialog.setDirectory(presetPath);
     else
         dialog.selectFile(presetPath);
-    return runFileDialog(dialog, filters, filterIndex);
+    for (;;) {
+        auto choice = runFileDialog(dialog, filters, filterIndex);
+        if (!choice || !ownQuestion)
+            return choice;
+        choice->path = withDefaultSuffix(choice->path, options.defaultSuffix);
+        if (!options.confirmOverwrite || !QFileInfo::exists(choice->path))
+            return choice;
+        QMessageBox box(QMessageBox::Warning, title,
+                        QFileInfo(choice->path).fileName() + " already exists.\nDo you want to replace it?",
+                        QMessageBox::Yes | QMessageBox::No, parent);
+        if (box.exec() == QMessageBox::Yes)
+            return choice;
+        dialog.selectFile(choice->path);
+    }
 }
 
 } // namespace uikit

@@ -16,6 +16,15 @@ struct FileChoice
     int filterIndex = 0;
 };
 
+// How a save dialog treats the name typed. With a default suffix (no dot: "Luz"), a name that
+// does not end in it (in any case) gets it, and the question about replacing an existing file
+// is about that name; without confirmation the caller asks its own questions.
+struct SaveNameOptions
+{
+    QString defaultSuffix;
+    bool confirmOverwrite = true;
+};
+
 // Message boxes and standard pickers the forms use. The program shows real dialogs; tests
 // put in a scripted prompter so that no modal dialog is left open.
 class Prompter
@@ -34,7 +43,8 @@ public:
     virtual std::optional<FileChoice> openFileName(QWidget* parent, const QString& title, const QString& folder,
                                                    const QStringList& filters, int filterIndex) = 0;
     virtual std::optional<FileChoice> saveFileName(QWidget* parent, const QString& title, const QString& presetPath,
-                                                   const QStringList& filters, int filterIndex) = 0;
+                                                   const QStringList& filters, int filterIndex,
+                                                   const SaveNameOptions& options = {}) = 0;
 };
 
 class DialogPrompter : public Prompter
@@ -47,8 +57,12 @@ public:
     std::optional<FileChoice> openFileName(QWidget* parent, const QString& title, const QString& folder,
                                            const QStringList& filters, int filterIndex) override;
     std::optional<FileChoice> saveFileName(QWidget* parent, const QString& title, const QString& presetPath,
-                                           const QStringList& filters, int filterIndex) override;
+                                           const QStringList& filters, int filterIndex,
+                                           const SaveNameOptions& options = {}) override;
 };
+
+// `path` ending in "." + suffix, compared ignoring case: added when it does not.
+QString withDefaultSuffix(const QString& path, const QString& suffix);
 
 // The caption of the program's notices and questions.
 inline const QString kAppTitle = QStringLiteral("Lumora");

@@ -3,6 +3,9 @@
 // the tab is left and when the program closes.
 #include "app/composition.h"
 #include "media/ui/tabthumb.h"
+#include "organizer/model/orprintsnapshot.h"
+#include "organizer/ui/bkuprest.h"
+#include "organizer/ui/orprint.h"
 #include "organizer/ui/taborganize.h"
 #include "shell/runningprogram.h"
 #include "shell/ui/browserpane.h"
@@ -13,6 +16,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFileSystemModel>
 #include <QGroupBox>
@@ -20,6 +25,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -255,4 +261,55 @@ TEST(OrganizerProgram, ANewUsersAlbumAndPlayList)
     EXPECT_EQ(again.root(0)->children[0]->children[0]->rec.Name, "e.png");
     EXPECT_EQ(again.root(2)->children[0]->children.size(), 2u);
     EXPECT_EQ(again.root(2)->children[0]->rec.Name, "Favourite songs");
+}
+
+// The print and backup windows see the tab's own tree: what the user sees is printed and backed
+// up, and a restore shows in the tab at once.
+TEST(OrganizerProgram, PrintAndBackupWorkOnTheTabsTree)
+{
+    Program p;
+    ASSERT_TRUE(p.tab->AddFileToList(p.path("a.png")));
+    ASSERT_TRUE(p.g.OrganizerModified);
+    QAction* printItem = p.w->action("mnuPrintPhotoAlbumsorPlayLists");
+    QAction* backupItem = p.w->action("mnuSaveandRestorePhotoAlbumsandPlayLists");
+    ASSERT_TRUE(printItem && backupItem);
+    EXPECT_TRUE(printItem->isEnabled() && backupItem->isEnabled());
+    EXPECT_EQ(printItem->shortcut(), QKeySequence("Ctrl+K"));
+    printItem->trigger();
+    auto* print = p.w->findChild<organizer::TORPrint1*>("ORPrint1");
+    ASSERT_TRUE(print && print->isVisible());
+    EXPECT_FALSE(p.g.OrganizerModified);
+    EXPECT_TRUE(p.program.readFile("OrganizerD.Ini").startsWith("Holidays|@|a.png|@|"));
+    QStringList albums;
+    for (int i = 0; i < print->CMBALBUMS->count(); ++i)
+        albums << print->CMBALBUMS->itemText(i);
+    EXPECT_EQ(albums, QStringList{"Holidays"});
+    const organizer::PrintSnapshot shot = organizer::snapshotOf(p.tab->model(), p.tab->label10Font());
+    ASSERT_EQ(shot.roots.size(), 3);
+    ASSERT_EQ(shot.roots[0].lists.size(), 1);
+    ASSERT_EQ(shot.roots[0].lists[0].entries.size(), 1);
+    EXPECT_EQ(shot.roots[0].lists[0].entries[0].path, p.path("a.png"));
+    EXPECT_EQ(shot.roots[2].lists[0].name, "Songs");
+    print->CancelBtnClick();
+
+    // The tab's button saves, then shows the backup window.
+    ASSERT_TRUE(p.tab->AddFileToList(p.path("b.png")));
+    QTest::mouseClick(p.tab->ORBackRestBtn, Qt::LeftButton);
+    EXPECT_FALSE(p.g.OrganizerModified);
+    auto* backup = p.w->findChild<organizer::TBkUpRest1*>("BkUpRest1");
+    ASSERT_TRUE(backup && backup->isVisible());
+    p.prompter.nextFile = uikit::FileChoice{p.program.filePath("BackUpOrganizer/May"), 0};
+    backup->RDOPTION1->click();
+    backup->OKBtn1Click();
+    EXPECT_EQ(p.program.readFile("BackUpOrganizer/MayD.Lug"), p.program.readFile("OrganizerD.Ini"));
+
+    ASSERT_TRUE(p.tab->AddFileToList(p.path("c.png")));
+    EXPECT_EQ(p.entries(0, 0), QStringList({"a.png", "b.png", "c.png"}));
+    p.prompter.answers = {true}; // unsaved changes: restore anyway
+    p.prompter.nextFile = uikit::FileChoice{p.program.filePath("BackUpOrganizer/May.Luz"), 0};
+    backup->RDOPTION2->click();
+    backup->OKBtn1Click();
+    EXPECT_EQ(p.entries(0, 0), QStringList({"a.png", "b.png"}));
+    EXPECT_FALSE(p.g.OrganizerModified);
+    backup->hide();
 }

@@ -38,11 +38,17 @@ public:
         return takeFile();
     }
     std::optional<uikit::FileChoice> saveFileName(QWidget*, const QString& title, const QString& presetPath,
-                                                  const QStringList& filters, int filterIndex) override
+                                                  const QStringList& filters, int filterIndex,
+                                                  const uikit::SaveNameOptions& options = {}) override
     {
         fileDialogs << "save|" + title + "|" + presetPath + "|" + filters.join(";;") + "|" +
-                           QString::number(filterIndex);
-        return takeFile();
+                           QString::number(filterIndex) +
+                           (options.defaultSuffix.isEmpty() ? QString() : "|" + options.defaultSuffix);
+        // The name as the real dialog gives it: with the default suffix.
+        auto choice = takeFile();
+        if (choice)
+            choice->path = uikit::withDefaultSuffix(choice->path, options.defaultSuffix);
+        return choice;
     }
     // File dialogs answer from `fileAnswers` in turn (nullopt: cancelled) while it holds any,
     // then with `nextFile`.

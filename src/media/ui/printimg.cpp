@@ -3,6 +3,7 @@
 #include "core/colorvalue.h"
 #include "imaging/codecs/codecs.h"
 #include "uikit/colorroutine.h"
+#include "uikit/printerchoice.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -299,9 +300,8 @@ PrintJob TPrintImg1::job() const
 void TPrintImg1::PrintPicture()
 {
     QPrinter* p = printer();
-    // Without any printer Qt falls back to PDF output with nowhere to write it, and the page
-    // would vanish without a word; the user names a file instead, for this page only.
-    const bool toChosenFile = p->outputFormat() == QPrinter::PdfFormat && p->outputFileName().isEmpty();
+    // Without a printer the user names a PDF file, for this page only.
+    const bool toChosenFile = uikit::printsToUnnamedPdf(*p);
     if (toChosenFile) {
         const QString file = choosePdfFile ? choosePdfFile() : QString();
         if (file.isEmpty())
