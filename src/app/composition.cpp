@@ -1,4 +1,5 @@
 #include "app/composition.h"
+#include "app/filelisthost.h"
 #include "app/organizerwiring.h"
 
 #include "distribution/model/mailpasswords.h"
@@ -174,29 +175,8 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
     // The slide show tab: files from the file list, the runner above for Run.
     w->setTabFormFactory(shell::TabSlideShow, [w, &g, &prompter, slsRun](QWidget* parent) -> QWidget* {
         auto* tab = new slideshow::TTabSlideShow1(g, prompter, parent);
-        shell::ShellFileList* list = w->Pane->PTxShList1;
         slideshow::TTabSlideShow1::Host host;
-        host.listFolder = [list] { return list->folder(); };
-        host.listNames = [list] { return list->entryNames(); };
-        host.selectedPaths = [list] { return list->selectedPaths(); };
-        host.currentRow = [list] { return list->selectedRow(); };
-        host.currentPath = [list] { return list->selectedPath(); };
-        host.rowCount = [list] { return int(list->entryNames().size()); };
-        host.selectRow = [list](int row) { list->selectRow(row); };
-        host.treeFolder = [w] {
-            QTreeView* tree = w->Pane->PTxShTree1;
-            auto* model = qobject_cast<QFileSystemModel*>(tree->model());
-            return model && tree->currentIndex().isValid()
-                       ? QDir::toNativeSeparators(model->filePath(tree->currentIndex()))
-                       : w->Pane->folder();
-        };
-        host.isFileListDrag = [list](const QObject* source) {
-            const auto* widget = qobject_cast<const QWidget*>(source);
-            return widget && (widget == list || list->isAncestorOf(widget));
-        };
-        host.setMultiSelect = [list](bool on) { list->setMultiSelect(on); };
-        host.openFile = [w](const QString& path) { return w->OpenFile(path); };
-        host.showHelp = [w](const QString& page) { w->ShowHelpTopic(page); };
+        fillFileListHost(host, w);
         host.currentPicture = [w] {
             auto* pictures = qobject_cast<pictures::TTabPicture1*>(w->tabForm(shell::TabPicture));
             return pictures ? pictures->currentPicture() : QImage();

@@ -1,4 +1,5 @@
 #include "app/organizerwiring.h"
+#include "app/filelisthost.h"
 
 #include "media/ui/printimg.h"
 #include "media/ui/tabthumb.h"
@@ -24,29 +25,8 @@ void composeOrganizer(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Pro
     QPointer<media::TPrintImg1> print(printWindow);
     w->setTabFormFactory(shell::TabOrganize, [w, &g, &prompter, print](QWidget* parent) -> QWidget* {
         auto* tab = new organizer::TTabOrganize1(g, prompter, parent);
-        shell::ShellFileList* list = w->Pane->PTxShList1;
         organizer::TTabOrganize1::Host host;
-        host.listFolder = [list] { return list->folder(); };
-        host.listNames = [list] { return list->entryNames(); };
-        host.selectedPaths = [list] { return list->selectedPaths(); };
-        host.currentRow = [list] { return list->selectedRow(); };
-        host.currentPath = [list] { return list->selectedPath(); };
-        host.rowCount = [list] { return int(list->entryNames().size()); };
-        host.selectRow = [list](int row) { list->selectRow(row); };
-        host.treeFolder = [w] {
-            QTreeView* tree = w->Pane->PTxShTree1;
-            auto* model = qobject_cast<QFileSystemModel*>(tree->model());
-            return model && tree->currentIndex().isValid()
-                       ? QDir::toNativeSeparators(model->filePath(tree->currentIndex()))
-                       : w->Pane->folder();
-        };
-        host.isFileListDrag = [list](const QObject* source) {
-            const auto* widget = qobject_cast<const QWidget*>(source);
-            return widget && (widget == list || list->isAncestorOf(widget));
-        };
-        host.setMultiSelect = [list](bool on) { list->setMultiSelect(on); };
-        host.openFile = [w](const QString& path) { return w->OpenFile(path); };
-        host.showHelp = [w](const QString& page) { w->ShowHelpTopic(page); };
+        fillFileListHost(host, w);
         host.viewAlbum = [w, &g](const QList<organizer::AlbumItem>& items) {
             // Not the folder: the tab change must not start a browse of its own.
             g.FolderChanged = false;

@@ -176,9 +176,9 @@ void TTabThumb1::setLoading(bool on)
         m_host.loadingChanged(on);
 }
 
-void TTabThumb1::LoadThumbnails(const QString& folder)
+void TTabThumb1::clearForRun()
 {
-    // A browse still running gives way quietly: its end is not reported.
+    // A run still going gives way quietly: its end is not reported.
     m_run = -1;
     m_engine.stop();
     ImagList1->clear();
@@ -187,6 +187,11 @@ void TTabThumb1::LoadThumbnails(const QString& folder)
     m_previousCounter = 0;
     m_userStopped = false;
     InitColors();
+}
+
+void TTabThumb1::LoadThumbnails(const QString& folder)
+{
+    clearForRun();
     setCaption("Browsing: " + folder);
 
     const QString pattern = m_host.filterPattern ? m_host.filterPattern() : QString();
@@ -214,14 +219,7 @@ void TTabThumb1::startRun(const QStringList& files)
 
 void TTabThumb1::LoadAlbum(const QList<QPair<QString, QString>>& pictures)
 {
-    m_run = -1;
-    m_engine.stop();
-    ImagList1->clear();
-    EmptyLabel->hide();
-    m_previousPath.clear();
-    m_previousCounter = 0;
-    m_userStopped = false;
-    InitColors();
+    clearForRun();
     setCaption("Thumbnails");
     QStringList files;
     m_albumNames.clear();

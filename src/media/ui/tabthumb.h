@@ -75,6 +75,7 @@ protected:
 
 private:
     void AddItem(const QImage& bitmap, const QString& path, int counter, const QString& text = {});
+    void clearForRun();
     void startRun(const QStringList& files);
     void thumbnailReady(int run, int index, const QString& path, const QImage& image, const QString& error);
     void browseEnded(int run, bool stopped);

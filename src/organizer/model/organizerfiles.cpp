@@ -8,18 +8,6 @@
 
 namespace organizer {
 
-namespace {
-
-// The text of a parent as a details line names it: cut before its first " - " when that
-// begins after the first character.
-QString cutAtDash(const QString& text)
-{
-    const qsizetype dash = text.indexOf(" - ");
-    return dash > 0 ? text.left(dash) : text;
-}
-
-} // namespace
-
 QString OrganizerModel::listFilePath() const
 {
     return QDir(m_folder).filePath(kListFile);

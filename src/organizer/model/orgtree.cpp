@@ -40,6 +40,12 @@ QString foldName(const QString& name)
     return out;
 }
 
+QString cutAtDash(const QString& displayText)
+{
+    const qsizetype dash = displayText.indexOf(QLatin1String(" - "));
+    return dash > 0 ? displayText.left(dash) : displayText;
+}
+
 QString fileNameOf(const QString& path)
 {
     const qsizetype cut = std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));

@@ -31,6 +31,10 @@ QString kindOfRoot(int root);
 // Names are compared with only the letters a to z folded, as lists always were matched.
 QString foldName(const QString& name);
 
+// A display text up to its first " - ", when that begins after the first character: the list's
+// name as the details lines and the printouts give it.
+QString cutAtDash(const QString& displayText);
+
 // The file name of a stored path: after its last "\" or "/".
 QString fileNameOf(const QString& path);
 

@@ -31,12 +31,6 @@ PrintSnapshot snapshotOf(const OrganizerModel& model, const QFont& titleFont)
     return s;
 }
 
-QString cutAtDash(const QString& displayText)
-{
-    const qsizetype at = displayText.indexOf(QLatin1String(" - "));
-    return at > 0 ? displayText.left(at) : displayText;
-}
-
 QStringList photoAlbumNames(const PrintSnapshot& snapshot)
 {
     QStringList names;

@@ -3,6 +3,8 @@
 // What the organizer printouts read: the tree's roots, lists and entries as plain values,
 // taken on the window's thread when a job starts, so that the job never touches the tree.
 
+#include "organizer/model/orgtree.h"
+
 #include <QFont>
 #include <QList>
 #include <QString>
@@ -49,9 +51,6 @@ PrintSnapshot emptySnapshot(const QFont& titleFont = {});
 
 // The tree as it stands, taken on the window's thread before a job starts.
 PrintSnapshot snapshotOf(const OrganizerModel& model, const QFont& titleFont);
-
-// A display text up to its first " - ", when that begins after the first character.
-QString cutAtDash(const QString& displayText);
 
 // The photo albums offered for printing: every list under a root whose text begins with "P",
 // by its display text cut before " - ".
