@@ -71,4 +71,12 @@ std::optional<FileChoice> DialogPrompter::saveFileName(QWidget* parent, const QS
     return runFileDialog(dialog, filters, filterIndex);
 }
 
+std::optional<QString> Prompter::chooseFolder(QWidget* parent, const QString& title, const QString& folder)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(parent, title, folder);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
 } // namespace uikit

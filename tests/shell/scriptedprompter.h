@@ -44,6 +44,13 @@ public:
                            QString::number(filterIndex);
         return takeFile();
     }
+    std::optional<QString> chooseFolder(QWidget*, const QString& title, const QString& folder) override
+    {
+        fileDialogs << "folder|" + title + "|" + folder;
+        return nextFolder;
+    }
+    std::optional<QString> nextFolder;
+
     // File dialogs answer from `fileAnswers` in turn (nullopt: cancelled) while it holds any,
     // then with `nextFile`.
     std::optional<uikit::FileChoice> takeFile()
