@@ -256,4 +256,24 @@ TEST(DistributeTab, ANewUsersRun)
     ASSERT_TRUE(testsupport::waitUntil([&] { return !p.tab->running(); }, 60000));
     EXPECT_EQ(p.tab->DSLabel4->text(), "Zip File Created - " + p.files.filePath("png/beach00.ZIP"));
     shot("zipped");
+
+    // A big copy, cancelled part-way: nothing of it is left.
+    QFile big(p.files.filePath("big.bin"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(qint64(2) << 30));
+    big.close();
+    p.files.makeDir("copies");
+    QTest::mouseClick(p.tab->DSDelAllBtn, Qt::LeftButton);
+    QTest::mouseClick(p.tab->DSCopyBtn, Qt::LeftButton);
+    p.tab->AddFileToDistribution(big.fileName());
+    p.tab->DSText1->setText(p.files.filePath("copies"));
+    p.tab->waitForPlan();
+    QTest::mouseClick(p.tab->OKBtn1, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return p.tab->DSProgress->value() > 0 || !p.tab->running(); }, 30000));
+    shot("copy-progress");
+    QTest::mouseClick(p.tab->CancelBtn, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !p.tab->running(); }, 60000));
+    EXPECT_EQ(p.tab->DSLabel4->text(), "Copy Cancelled - 0 of 1 Files Copied");
+    EXPECT_TRUE(QDir(p.files.filePath("copies")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    shot("copy-cancelled");
 }

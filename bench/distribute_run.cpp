@@ -1,0 +1,50 @@
+// Runs one distribution operation as the tab's worker does, for bench/distribute.sh.
+//   distribute_run convert1|convert2 OUT-FOLDER FILE...   to PNG, one file at a time or two at once
+//   distribute_run copy OUT-FOLDER FILE...
+// Prints the outcome line; the script times the whole process.
+#include "distribution/model/distworker.h"
+#include "imaging/codecs/codecs.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+using namespace distribution;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4) {
+        std::fprintf(stderr, "usage: distribute_run convert1|convert2|copy OUT FILE...\n");
+        return 2;
+    }
+    const QString mode = args[1];
+    const QString out = args[2];
+    const QStringList files = args.mid(3);
+    std::atomic<bool> cancel{false};
+    if (mode == "copy") {
+        const RunOutcome o = runPlan({makePlan({Operation::Copy, files, out, 0, {}}), 75, 0, false}, cancel, nullptr);
+        std::printf("%s\n", qPrintable(outcomeText(o)));
+        return o.done == o.total ? 0 : 1;
+    }
+    const Plan plan = makePlan({Operation::Convert, files, out, 17, {}});
+    if (mode == "convert1") {
+        const RunOutcome o = runPlan({plan, 75, 0, false}, cancel, nullptr);
+        std::printf("%s\n", qPrintable(outcomeText(o)));
+        return o.done == o.total ? 0 : 1;
+    }
+    // Two files at once: each thread takes the next row.
+    std::atomic<int> next{0}, done{0};
+    auto work = [&] {
+        for (int i = next++; i < plan.rows.size(); i = next++)
+            done += imaging::convertFile(plan.rows[i].source, plan.rows[i].target);
+    };
+    std::thread a(work), b(work);
+    a.join();
+    b.join();
+    std::printf("Converted %d Files two at once\n", done.load());
+    return done == plan.rows.size() ? 0 : 1;
+}
