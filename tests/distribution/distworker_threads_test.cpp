@@ -37,14 +37,16 @@ TEST(WorkerThread, CancelStopsBetweenFilesAndInsideABigOne)
     }
     dir.makeDir("out");
     DistributeWorker worker(nullptr);
+    // Results reach this thread through queued calls: the receiver lives here.
+    QObject receiver;
     int rows = 0;
-    QObject::connect(&worker, &DistributeWorker::rowFinished, [&] {
+    QObject::connect(&worker, &DistributeWorker::rowFinished, &receiver, [&] {
         if (++rows == 20)
             worker.cancel();
     });
     RunOutcome outcome;
     bool ended = false;
-    QObject::connect(&worker, &DistributeWorker::finished, [&](const RunOutcome& o) {
+    QObject::connect(&worker, &DistributeWorker::finished, &receiver, [&](const RunOutcome& o) {
         outcome = o;
         ended = true;
     });
@@ -67,7 +69,7 @@ TEST(WorkerThread, CancelStopsBetweenFilesAndInsideABigOne)
     big.close();
     dir.makeDir("out2");
     ended = false;
-    QObject::connect(&worker, &DistributeWorker::progressed, [&](const RunProgress& p) {
+    QObject::connect(&worker, &DistributeWorker::progressed, &receiver, [&](const RunProgress& p) {
         if (p.bytes > 0)
             worker.cancel();
     });
