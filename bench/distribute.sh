@@ -4,7 +4,8 @@
 #    engine's two-thread JPEG path) and two files at once, beside vips and ImageMagick (mogrify);
 #  - a 1 GB file copied: ours beside cp;
 #  - the tab's user interface thread while it works (longest gap of its event loop).
-# Each timing is the best of BENCH_RUNS runs (default 1).
+# Each conversion timing is the best of BENCH_RUNS runs (default 1), each copy the best of 3.
+# PEERS=0 leaves out vips and ImageMagick (ImageMagick alone takes minutes).
 #
 #   bench/distribute.sh BUILD-DIR
 #
@@ -50,17 +51,21 @@ row() { printf "%-40s %8.2f s  %5.2fx\n" "$1" "$2" "$(echo "$2 $3" | awk '{print
 
 ours1=$(best_of "$BUILD/bench/distribute_run" convert1 "$WORK/out" "$WORK"/in/*.jpg)
 ours2=$(best_of "$BUILD/bench/distribute_run" convert2 "$WORK/out" "$WORK"/in/*.jpg)
-vips_t=$(best_of vips_all)
-magick_t=$(best_of mogrify -path "$WORK/out" -format png "$WORK"/in/*.jpg)
 echo "$COUNT x 4000x3000 JPEG -> PNG (ratio to ours, one at a time)"
 row "ours, one at a time" "$ours1" "$ours1"
-row "ours, two at once" "$ours2" "$ours1"
-row "vips copy (one process per file)" "$vips_t" "$ours1"
-row "ImageMagick mogrify" "$magick_t" "$ours1"
+row "ours, two at once (the worker)" "$ours2" "$ours1"
+if [ "${PEERS:-1}" != 0 ]; then
+  vips_t=$(best_of vips_all)
+  magick_t=$(best_of mogrify -path "$WORK/out" -format png "$WORK"/in/*.jpg)
+  row "vips copy (one process per file)" "$vips_t" "$ours1"
+  row "ImageMagick mogrify" "$magick_t" "$ours1"
+fi
 
 rm -rf "$WORK/in2" && mkdir -p "$WORK/in2"
 head -c 1G /dev/urandom >"$WORK/in2/big.bin"
 cat "$WORK/in2/big.bin" >/dev/null
+sync
+RUNS=3
 ours_copy=$(best_of "$BUILD/bench/distribute_run" copy "$WORK/out" "$WORK/in2/big.bin")
 cp_t=$(best_of cp "$WORK/in2/big.bin" "$WORK/out/big.bin")
 echo "1 GiB copy (ratio to cp)"

@@ -93,14 +93,35 @@ FileOpResult copyToTemporary(const QString& source, const QString& target, const
         return r;
     };
 
-    std::vector<char> buffer(1 << 20);
+    std::vector<char> buffer;
     qint64 written = 0;
+    // The kernel copies without bringing the bytes up here where the filesystems allow it.
+    bool inKernel = true;
     for (;;) {
         if (progress && !progress(written)) {
             FileOpResult r = failed("Cancelled.");
             r.cancelled = true;
             return discard(r);
         }
+        if (inKernel) {
+            const ssize_t n = ::copy_file_range(in.fd, nullptr, out.fd, nullptr, 8 << 20, 0);
+            if (n < 0 && written == 0 &&
+                (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EPERM)) {
+                inKernel = false;
+                continue;
+            }
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return discard(writeFailure(errno, target));
+            }
+            if (n == 0)
+                break;
+            written += n;
+            continue;
+        }
+        if (buffer.empty())
+            buffer.resize(1 << 20);
         const ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
         if (n < 0) {
             if (errno == EINTR)

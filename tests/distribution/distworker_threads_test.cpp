@@ -8,6 +8,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace distribution;
@@ -79,4 +81,36 @@ TEST(WorkerThread, CancelStopsBetweenFilesAndInsideABigOne)
     EXPECT_TRUE(outcome.cancelled);
     EXPECT_EQ(outcome.done, 0);
     EXPECT_TRUE(QDir(dir.filePath("out2")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(WorkerThread, ConversionsTwoAtOnceReportEveryRowOnce)
+{
+    TempProgramFolder dir;
+    QStringList files;
+    for (int i = 0; i < 8; ++i) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(qRgb(20 * i, 100, 200));
+        ASSERT_TRUE(picture.save(dir.filePath(QString("p%1.png").arg(i))));
+        files << dir.filePath(QString("p%1.png").arg(i));
+    }
+    dir.makeDir("out");
+    DistributeWorker worker(nullptr);
+    QObject receiver;
+    QList<int> rows;
+    RunOutcome outcome;
+    bool ended = false;
+    QObject::connect(&worker, &DistributeWorker::rowFinished, &receiver, [&](int row, bool ok, const QString&) {
+        if (ok)
+            rows << row;
+    });
+    QObject::connect(&worker, &DistributeWorker::finished, &receiver, [&](const RunOutcome& o) {
+        outcome = o;
+        ended = true;
+    });
+    ASSERT_TRUE(worker.start({makePlan({Operation::Convert, files, dir.filePath("out"), 3, {}}), 75, 24, false}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ended; }, 60000));
+    EXPECT_EQ(outcome.done, 8);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden).size(), 8);
 }

@@ -98,6 +98,15 @@ TEST(DistributeTab, AddDragAndAutoModeTakeFilesFromTheFileList)
     ASSERT_TRUE(p.list->selectName("song.mp3"));
     p.tab->dropFrom(p.list->view());
     EXPECT_TRUE(p.names().isEmpty());
+    // A type this build cannot write: the rows stay, greyed, the reason as their hint.
+    p.tab->AddFileToDistribution(p.files.filePath("a.png"));
+    p.tab->CMBCNVTYPE->setCurrentIndex(1); // CMP
+    p.tab->DSText1->setText(p.files.path());
+    p.tab->waitForPlan();
+    EXPECT_TRUE(p.tab->TreeView3->topLevelItem(0)->isDisabled());
+    EXPECT_TRUE(p.tab->TreeView3->topLevelItem(0)->toolTip(1).contains("CMP"));
+    p.tab->DSText1->clear();
+    QTest::mouseClick(p.tab->DSDelAllBtn, Qt::LeftButton);
 
     // Auto mode with the bulb: each newly selected file is added.
     QTest::mouseClick(p.tab->DSCopyBtn, Qt::LeftButton);

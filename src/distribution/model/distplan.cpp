@@ -360,6 +360,7 @@ void planConvert(Plan& plan, const PlanInput& in)
         if (!writable) {
             row.action = RowAction::Blocked;
             row.reason = "This program cannot write " + format.ext + " files";
+            row.unwritable = true;
             continue;
         }
         if (!core::ClassifyExtension(core::upperExtension(name)).IsPicture) {

@@ -54,6 +54,7 @@ struct PlanRow
     QString reason;            // Skip and Blocked: why; else empty
     bool replaces = false;     // an existing file of the target's name is replaced (Copy, Convert)
     bool viaTemporary = false; // Move/Rename: the target is another listed file's present name
+    bool unwritable = false;   // Convert: this build cannot write the chosen type
     qint64 bytes = 0;          // the source's size
 };
 

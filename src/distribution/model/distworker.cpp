@@ -14,6 +14,11 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 namespace distribution {
 
@@ -274,6 +279,43 @@ RunOutcome runPlan(const RunSnapshot& s, const std::atomic<bool>& cancel, platfo
         return out;
     }
 
+    if (plan.op == Operation::Convert) {
+        // Two files at once: faster than one at a time on the two-thread JPEG path (bench/distribute.sh).
+        QList<int> todo;
+        for (int i = 0; i < plan.rows.size(); ++i)
+            if (runs(plan.rows[i]))
+                todo << i;
+        std::mutex lock;
+        std::atomic<int> next{0};
+        std::atomic<bool> full{false};
+        auto work = [&] {
+            for (int k = next++; k < todo.size(); k = next++) {
+                const PlanRow& row = plan.rows[todo[k]];
+                if (cancel.load() || full.load()) {
+                    const std::lock_guard<std::mutex> hold(lock);
+                    out.cancelled = out.cancelled || cancel.load();
+                    continue;
+                }
+                const core::FileOpResult r = convertOne(row, s);
+                const std::lock_guard<std::mutex> hold(lock);
+                if (r.diskFull) {
+                    full = true;
+                    out.diskFull = true;
+                }
+                if (r.ok) {
+                    ++out.done;
+                    out.doneSources << row.source;
+                }
+                report(todo[k], r.ok, r.ok ? QString("Done") : r.error);
+                tracker.fileEnded(row.bytes);
+            }
+        };
+        std::thread second(work);
+        work();
+        second.join();
+        return out;
+    }
+
     // Move and rename onto names other listed files hold now: every file of the run goes aside
     // first, then to its target; what cannot reach its target goes back to its own name.
     QHash<int, QString> aside;
@@ -367,6 +409,9 @@ bool DistributeWorker::start(const RunSnapshot& snapshot)
     m_cancel.store(false);
     m_running.store(true);
     m_thread = std::thread([this, snapshot] {
+        // Below the user interface thread, so the window keeps answering while every core works
+        // (threads started from here inherit it).
+        ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 5);
         const RunOutcome outcome = runPlan(
             snapshot, m_cancel, m_archive,
             [this](int row, bool ok, const QString& message) { emit rowFinished(row, ok, message); },

@@ -291,7 +291,7 @@ void TTabDistribute1::showPlan(const Plan& plan)
         item->setToolTip(1, row.reason);
         item->setForeground(1, bad ? QBrush(Qt::darkRed) : row.action == RowAction::Skip ? QBrush(Qt::gray) : QBrush());
         // A picture this build cannot write stays listed, greyed, with the reason as its hint.
-        item->setDisabled(bad && m_op == Operation::Convert && !noLocation);
+        item->setDisabled(row.unwritable);
     }
 }
 
