@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The distribution worker beside peer tools, on files made here:
-#  - COUNT (default 50) twelve-megapixel JPEGs to PNG: ours one file at a time (each on the
-#    engine's two-thread JPEG path) and two files at once, beside vips and ImageMagick (mogrify);
+#  - COUNT (default 50) twelve-megapixel JPEGs to PNG: ours one file at a time as the worker does
+#    (each on the engine's two-thread JPEG path) and two files at once, beside vips and ImageMagick (mogrify);
 #  - a 1 GB file copied: ours beside cp;
 #  - the tab's user interface thread while it works (longest gap of its event loop).
 # Each conversion timing is the best of BENCH_RUNS runs (default 1), each copy the best of 3.
@@ -52,8 +52,8 @@ row() { printf "%-40s %8.2f s  %5.2fx\n" "$1" "$2" "$(echo "$2 $3" | awk '{print
 ours1=$(best_of "$BUILD/bench/distribute_run" convert1 "$WORK/out" "$WORK"/in/*.jpg)
 ours2=$(best_of "$BUILD/bench/distribute_run" convert2 "$WORK/out" "$WORK"/in/*.jpg)
 echo "$COUNT x 4000x3000 JPEG -> PNG (ratio to ours, one at a time)"
-row "ours, one at a time" "$ours1" "$ours1"
-row "ours, two at once (the worker)" "$ours2" "$ours1"
+row "ours, one at a time (the worker)" "$ours1" "$ours1"
+row "ours, two at once" "$ours2" "$ours1"
 if [ "${PEERS:-1}" != 0 ]; then
   vips_t=$(best_of vips_all)
   magick_t=$(best_of mogrify -path "$WORK/out" -format png "$WORK"/in/*.jpg)
@@ -68,8 +68,15 @@ sync
 RUNS=3
 ours_copy=$(best_of "$BUILD/bench/distribute_run" copy "$WORK/out" "$WORK/in2/big.bin")
 cp_t=$(best_of cp "$WORK/in2/big.bin" "$WORK/out/big.bin")
+inproc=9
+for _ in 1 2 3; do
+  rm -rf "$WORK/out" && mkdir -p "$WORK/out"
+  t=$("$BUILD/bench/distribute_run" copy "$WORK/out" "$WORK/in2/big.bin" 2>&1 >/dev/null)
+  inproc=$(echo "$t $inproc" | awk '{print ($1<$2)?$1:$2}')
+done
 echo "1 GiB copy (ratio to cp)"
-row "ours" "$ours_copy" "$cp_t"
+row "ours (whole process)" "$ours_copy" "$cp_t"
+row "ours (the copy, in the process)" "$inproc" "$cp_t"
 row "cp" "$cp_t" "$cp_t"
 
 if [ -x "$BUILD/bench/distribute_ui_latency" ]; then

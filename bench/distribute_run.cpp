@@ -1,15 +1,17 @@
 // Runs one distribution operation as the tab's worker does, for bench/distribute.sh.
-//   distribute_run convert1|convert2 OUT-FOLDER FILE...   to PNG: one file at a time, or the
-//                                                         worker (two files at once)
+//   distribute_run convert1|convert2 OUT-FOLDER FILE...   to PNG: the worker (one file at a
+//                                                         time), or two files at once
 //   distribute_run copy OUT-FOLDER FILE...
 // Prints the outcome line; the script times the whole process.
 #include "distribution/model/distworker.h"
 #include "imaging/codecs/codecs.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <atomic>
 #include <cstdio>
+#include <thread>
 
 using namespace distribution;
 
@@ -26,20 +28,29 @@ int main(int argc, char** argv)
     const QStringList files = args.mid(3);
     std::atomic<bool> cancel{false};
     if (mode == "copy") {
+        QElapsedTimer clock;
+        clock.start();
         const RunOutcome o = runPlan({makePlan({Operation::Copy, files, out, 0, {}}), 75, 0, false}, cancel, nullptr);
+        // The copy alone, without starting the process.
+        std::fprintf(stderr, "%.3f\n", clock.nsecsElapsed() / 1e9);
         std::printf("%s\n", qPrintable(outcomeText(o)));
         return o.done == o.total ? 0 : 1;
     }
     const Plan plan = makePlan({Operation::Convert, files, out, 17, {}});
-    if (mode == "convert2") {
+    if (mode == "convert1") {
         const RunOutcome o = runPlan({plan, 75, 0, false}, cancel, nullptr);
         std::printf("%s\n", qPrintable(outcomeText(o)));
         return o.done == o.total ? 0 : 1;
     }
-    // One file at a time, each on the engine's two-thread JPEG path.
-    int done = 0;
-    for (const PlanRow& row : plan.rows)
-        done += imaging::convertFile(row.source, row.target);
-    std::printf("Converted %d Files one at a time\n", done);
+    // Two files at once: each thread takes the next row.
+    std::atomic<int> next{0}, done{0};
+    auto work = [&] {
+        for (int i = next++; i < plan.rows.size(); i = next++)
+            done += imaging::convertFile(plan.rows[i].source, plan.rows[i].target);
+    };
+    std::thread a(work), b(work);
+    a.join();
+    b.join();
+    std::printf("Converted %d Files two at once\n", done.load());
     return done == plan.rows.size() ? 0 : 1;
 }
