@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The distribution worker beside peer tools, on files made here:
-#  - COUNT (default 50) twelve-megapixel JPEGs to PNG: ours one file at a time as the worker does
-#    (each on the engine's two-thread JPEG path) and two files at once, beside vips and ImageMagick (mogrify);
+#  - COUNT (default 50) twelve-megapixel JPEGs to PNG: ours one file at a time (each on the
+#    engine's two-thread JPEG path) and two files at once as the worker does, beside vips and ImageMagick (mogrify);
 #  - a 1 GB file copied: ours beside cp;
 #  - the tab's user interface thread while it works (longest gap of its event loop).
 # Each conversion timing is the best of BENCH_RUNS runs (default 1), each copy the best of 3.
@@ -49,11 +49,18 @@ best_of() {
 vips_all() { for f in "$WORK"/in/*.jpg; do vips copy "$f" "$WORK/out/$(basename "$f" .jpg).png"; done; }
 row() { printf "%-40s %8.2f s  %5.2fx\n" "$1" "$2" "$(echo "$2 $3" | awk '{print $1/$2}')"; }
 
-ours1=$(best_of "$BUILD/bench/distribute_run" convert1 "$WORK/out" "$WORK"/in/*.jpg)
-ours2=$(best_of "$BUILD/bench/distribute_run" convert2 "$WORK/out" "$WORK"/in/*.jpg)
+# Taken in turns, so that neither gains from running second (a warm machine) or loses to load.
+ours1=1e9
+ours2=1e9
+for _ in $(seq 1 "$RUNS"); do
+  a=$(RUNS=1 best_of "$BUILD/bench/distribute_run" convert1 "$WORK/out" "$WORK"/in/*.jpg)
+  b=$(RUNS=1 best_of "$BUILD/bench/distribute_run" convert2 "$WORK/out" "$WORK"/in/*.jpg)
+  ours1=$(echo "$a $ours1" | awk '{print ($1<$2)?$1:$2}')
+  ours2=$(echo "$b $ours2" | awk '{print ($1<$2)?$1:$2}')
+done
 echo "$COUNT x 4000x3000 JPEG -> PNG (ratio to ours, one at a time)"
-row "ours, one at a time (the worker)" "$ours1" "$ours1"
-row "ours, two at once" "$ours2" "$ours1"
+row "ours, one at a time" "$ours1" "$ours1"
+row "ours, two at once (the worker)" "$ours2" "$ours1"
 if [ "${PEERS:-1}" != 0 ]; then
   vips_t=$(best_of vips_all)
   magick_t=$(best_of mogrify -path "$WORK/out" -format png "$WORK"/in/*.jpg)

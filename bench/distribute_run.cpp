@@ -1,6 +1,6 @@
 // Runs one distribution operation as the tab's worker does, for bench/distribute.sh.
-//   distribute_run convert1|convert2 OUT-FOLDER FILE...   to PNG: the worker (one file at a
-//                                                         time), or two files at once
+//   distribute_run convert1|convert2 OUT-FOLDER FILE...   to PNG: one file at a time, or the
+//                                                         worker (two files at once)
 //   distribute_run copy OUT-FOLDER FILE...
 // Prints the outcome line; the script times the whole process.
 #include "distribution/model/distworker.h"
@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <atomic>
 #include <cstdio>
-#include <thread>
 
 using namespace distribution;
 
@@ -37,20 +36,15 @@ int main(int argc, char** argv)
         return o.done == o.total ? 0 : 1;
     }
     const Plan plan = makePlan({Operation::Convert, files, out, 17, {}});
-    if (mode == "convert1") {
+    if (mode == "convert2") {
         const RunOutcome o = runPlan({plan, 75, 0, false}, cancel, nullptr);
         std::printf("%s\n", qPrintable(outcomeText(o)));
         return o.done == o.total ? 0 : 1;
     }
-    // Two files at once: each thread takes the next row.
-    std::atomic<int> next{0}, done{0};
-    auto work = [&] {
-        for (int i = next++; i < plan.rows.size(); i = next++)
-            done += imaging::convertFile(plan.rows[i].source, plan.rows[i].target);
-    };
-    std::thread a(work), b(work);
-    a.join();
-    b.join();
-    std::printf("Converted %d Files two at once\n", done.load());
+    // One file at a time, each on the engine's two-thread JPEG path.
+    int done = 0;
+    for (const PlanRow& row : plan.rows)
+        done += imaging::convertFile(row.source, row.target);
+    std::printf("Converted %d Files one at a time\n", done);
     return done == plan.rows.size() ? 0 : 1;
 }

@@ -83,7 +83,7 @@ TEST(WorkerThread, CancelStopsBetweenFilesAndInsideABigOne)
     EXPECT_TRUE(QDir(dir.filePath("out2")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
-TEST(WorkerThread, ConversionsReportEveryRowOnce)
+TEST(WorkerThread, ConversionsTwoAtOnceReportEveryRowOnce)
 {
     TempProgramFolder dir;
     QStringList files;

@@ -279,8 +279,44 @@ RunOutcome runPlan(const RunSnapshot& s, const std::atomic<bool>& cancel, platfo
         return out;
     }
 
-    // Conversions go one file at a time: each already runs on the engine's two-thread JPEG path,
-    // which measured faster than two files at once on two cores (bench/distribute.sh).
+    if (plan.op == Operation::Convert) {
+        // Two files at once: measured faster than one at a time on the two-thread JPEG path, taken in
+        // turns on two cores (bench/distribute.sh).
+        QList<int> todo;
+        for (int i = 0; i < plan.rows.size(); ++i)
+            if (runs(plan.rows[i]))
+                todo << i;
+        std::mutex lock;
+        std::atomic<int> next{0};
+        std::atomic<bool> full{false};
+        auto work = [&] {
+            for (int k = next++; k < todo.size(); k = next++) {
+                const PlanRow& row = plan.rows[todo[k]];
+                if (cancel.load() || full.load()) {
+                    const std::lock_guard<std::mutex> hold(lock);
+                    out.cancelled = out.cancelled || cancel.load();
+                    continue;
+                }
+                const core::FileOpResult r = convertOne(row, s);
+                const std::lock_guard<std::mutex> hold(lock);
+                if (r.diskFull) {
+                    full = true;
+                    out.diskFull = true;
+                }
+                if (r.ok) {
+                    ++out.done;
+                    out.doneSources << row.source;
+                }
+                report(todo[k], r.ok, r.ok ? QString("Done") : r.error);
+                tracker.fileEnded(row.bytes);
+            }
+        };
+        std::thread second(work);
+        work();
+        second.join();
+        return out;
+    }
+
     // Move and rename onto names other listed files hold now: every file of the run goes aside
     // first, then to its target; what cannot reach its target goes back to its own name.
     QHash<int, QString> aside;
