@@ -23,6 +23,7 @@ run: build
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 600
 	@bash scripts/test-asan.sh
+	@bash scripts/test-tsan.sh
 
 # Optional: a Debian package in build/, or an install under PREFIX (default /usr/local).
 package: build
@@ -36,4 +37,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan
+	rm -rf $(BUILD_DIR) build-asan build-tsan

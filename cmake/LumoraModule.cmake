@@ -8,6 +8,8 @@
 #     A GoogleTest executable run under ctest (offscreen Qt). WIDGETS gives it a QApplication,
 #     otherwise a QGuiApplication. ASAN also builds and runs it under AddressSanitizer and
 #     UBSan (scripts/test-asan.sh, part of `make test`): use it for tests of damaged input.
+#     TSAN also builds and runs it under ThreadSanitizer (scripts/test-tsan.sh, part of
+#     `make test`): use it for tests of work shared between threads; keep them quick.
 #     ONE_PROCESS runs the executable as one ctest test instead of one process per case, so
 #     its cases share what it starts once (a set of servers).
 #
@@ -29,7 +31,7 @@ function(lumora_module name)
 endfunction()
 
 function(lumora_test name)
-  cmake_parse_arguments(T "WIDGETS;ASAN;ONE_PROCESS" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "WIDGETS;ASAN;TSAN;ONE_PROCESS" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_WIDGETS)
     target_link_libraries(${name} PRIVATE lumora_test_main_widgets)
@@ -47,6 +49,17 @@ function(lumora_test name)
       add_custom_target(lumora_asan_tests)
     endif()
     add_dependencies(lumora_asan_tests ${name})
+  endif()
+  if(T_TSAN)
+    list(APPEND labels tsan)
+    if(NOT TARGET lumora_tsan_tests)
+      add_custom_target(lumora_tsan_tests)
+    endif()
+    add_dependencies(lumora_tsan_tests ${name})
+  endif()
+  if(LUMORA_TSAN AND NOT T_TSAN)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
   endif()
   if(LUMORA_SANITIZE AND NOT T_ASAN)
     # The sanitizer build runs only the tests meant for it.

@@ -6,6 +6,7 @@
 #include "distribution/ui/email.h"
 #include "distribution/ui/mailacct.h"
 #include "distribution/ui/mailaddr.h"
+#include "distribution/ui/tabdistribute.h"
 #include "distribution/ui/tgeturl.h"
 #include "media/ui/findtext.h"
 #include "media/ui/helpviewer.h"
@@ -185,6 +186,45 @@ void compose(shell::TLumora1& mainWindow, core::TGlobals& g, uikit::Prompter& pr
         tab->setHost(host);
         tab->setRunner(slsRun);
         w->autoAddTargets().slideShow = [tab](const QString& path) { tab->AddSlideFile(path); };
+        return tab;
+    });
+    // The distribution tab: files from the file list, copied, moved, renamed, converted or zipped
+    // on its worker.
+    w->setTabFormFactory(shell::TabDistribute, [w, &g, &prompter](QWidget* parent) -> QWidget* {
+        auto* tab = new distribution::TTabDistribute1(g, prompter, std::make_unique<platform::LibzipArchive>(), parent);
+        shell::ShellFileList* list = w->Pane->PTxShList1;
+        distribution::TTabDistribute1::Host host;
+        host.listFolder = [list] { return list->folder(); };
+        host.listNames = [list] { return list->entryNames(); };
+        host.selectedPaths = [list] { return list->selectedPaths(); };
+        host.selectNext = [list] {
+            // The row below as shown (the list is sorted for display, not in the model).
+            auto* view = qobject_cast<QTreeView*>(list->view());
+            const QModelIndex below = view ? view->indexBelow(view->currentIndex()) : QModelIndex();
+            if (below.isValid())
+                view->selectionModel()->setCurrentIndex(below, QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+            else if (!view)
+                list->selectRow(list->selectedRow() + 1);
+        };
+        host.treeFolder = [w] {
+            QTreeView* tree = w->Pane->PTxShTree1;
+            auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+            return model && tree->currentIndex().isValid() ? model->filePath(tree->currentIndex()) : w->Pane->folder();
+        };
+        host.isFileListDrag = [list](const QObject* source) {
+            const auto* widget = qobject_cast<const QWidget*>(source);
+            return widget && (widget == list || list->isAncestorOf(widget));
+        };
+        host.setMultiSelect = [list](bool on) { list->setMultiSelect(on); };
+        host.openFile = [w](const QString& path) { return w->OpenFile(path); };
+        host.showHelp = [w](const QString& page) { w->ShowHelpTopic(page); };
+        host.refreshFileList = [list] { list->setFolder(list->folder()); };
+        tab->setHost(host);
+        w->autoAddTargets().distribution = [tab = QPointer(tab)](const QString& path) {
+            if (tab)
+                tab->AddFileToDistribution(path);
+        };
         return tab;
     });
     auto slideTab = [w] { return qobject_cast<slideshow::TTabSlideShow1*>(w->tabForm(shell::TabSlideShow)); };

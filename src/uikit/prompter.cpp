@@ -95,4 +95,12 @@ std::optional<FileChoice> DialogPrompter::saveFileName(QWidget* parent, const QS
     }
 }
 
+std::optional<QString> Prompter::chooseFolder(QWidget* parent, const QString& title, const QString& folder)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(parent, title, folder);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
 } // namespace uikit

@@ -45,6 +45,9 @@ public:
     virtual std::optional<FileChoice> saveFileName(QWidget* parent, const QString& title, const QString& presetPath,
                                                    const QStringList& filters, int filterIndex,
                                                    const SaveNameOptions& options = {}) = 0;
+    // The folder picker opened at `folder`; nullopt when cancelled. The platform's dialog unless
+    // a prompter scripts it.
+    virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& title, const QString& folder);
 };
 
 class DialogPrompter : public Prompter

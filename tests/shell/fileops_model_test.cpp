@@ -104,44 +104,6 @@ TEST(UnZipFile, ARefusedArchiveLeavesNoEmptyFolderBehind)
     EXPECT_TRUE(dir.exists("broken"));
 }
 
-TEST(CopyRename, CopyReplacesRenameNeverDoes)
-{
-    TempProgramFolder dir;
-    dir.writeFile("a.txt", "source");
-    dir.writeFile("b.txt", "old target");
-    dir.writeFile("c.txt", "other");
-
-    auto r = copyFileReplacing(dir.filePath("a.txt"), dir.filePath("b.txt"));
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(dir.readFile("b.txt"), "source");
-    EXPECT_EQ(dir.readFile("a.txt"), "source");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{"a.txt", "b.txt", "c.txt"})); // no temporary left behind
-
-    r = copyFileReplacing(dir.filePath("a.txt"), dir.filePath("new.txt"));
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(dir.readFile("new.txt"), "source");
-
-    // Copying onto itself would lose the file.
-    r = copyFileReplacing(dir.filePath("a.txt"), dir.filePath("a.txt"));
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(dir.readFile("a.txt"), "source");
-
-    r = renameFileNoReplace(dir.filePath("a.txt"), dir.filePath("c.txt"));
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(dir.readFile("a.txt"), "source");
-    EXPECT_EQ(dir.readFile("c.txt"), "other");
-
-    r = renameFileNoReplace(dir.filePath("a.txt"), dir.filePath("d.txt"));
-    ASSERT_TRUE(r.ok);
-    EXPECT_FALSE(dir.exists("a.txt"));
-    EXPECT_EQ(dir.readFile("d.txt"), "source");
-
-    EXPECT_FALSE(copyFileReplacing(dir.filePath("missing.txt"), dir.filePath("x.txt")).ok);
-    EXPECT_FALSE(renameFileNoReplace(dir.filePath("missing.txt"), dir.filePath("x.txt")).ok);
-    EXPECT_FALSE(dir.exists("x.txt"));
-}
-
 TEST(CopyRename, NewFolderNameSkipsTakenNames)
 {
     TempProgramFolder dir;

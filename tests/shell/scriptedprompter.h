@@ -50,6 +50,13 @@ public:
             choice->path = uikit::withDefaultSuffix(choice->path, options.defaultSuffix);
         return choice;
     }
+    std::optional<QString> chooseFolder(QWidget*, const QString& title, const QString& folder) override
+    {
+        fileDialogs << "folder|" + title + "|" + folder;
+        return nextFolder;
+    }
+    std::optional<QString> nextFolder;
+
     // File dialogs answer from `fileAnswers` in turn (nullopt: cancelled) while it holds any,
     // then with `nextFile`.
     std::optional<uikit::FileChoice> takeFile()

@@ -60,56 +60,6 @@ QString unzipReplaceQuestion(const QString& folder, int count)
                             .arg(count);
 }
 
-FileOpResult copyFileReplacing(const QString& source, const QString& target)
-{
-    const QFileInfo from(source);
-    const QFileInfo to(target);
-    if (!from.isFile())
-        return failed("The file " + shown(source) + " does not exist.");
-    if (to.exists() && from.canonicalFilePath() == to.canonicalFilePath())
-        return failed("A file cannot be copied onto itself.");
-    if (to.isDir())
-        return failed(shown(target) + " is a folder.");
-    // Copy into a temporary file in the target's folder, then rename it over the target.
-    QTemporaryFile temp(to.absolutePath() + "/.lumora-copy-XXXXXX");
-    if (!temp.open())
-        return failed("The folder " + shown(to.absolutePath()) + " cannot be written.");
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return failed("The file " + shown(source) + " cannot be read.");
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 16);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            return failed("The file " + shown(source) + " cannot be read.");
-        if (temp.write(chunk) != chunk.size())
-            return failed("The copy could not be written: " + temp.errorString() + ".");
-    }
-    if (!temp.flush())
-        return failed("The copy could not be written: " + temp.errorString() + ".");
-    temp.setPermissions(from.permissions());
-    temp.close();
-    // A rename replaces the old target in one step: there is never a moment without it.
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(temp.fileName()).toStdString(),
-                            QFile::encodeName(to.absoluteFilePath()).toStdString(), ec);
-    if (ec)
-        return failed("The file " + shown(target) +
-                      " could not be written: " + QString::fromLocal8Bit(ec.message().c_str()) + ".");
-    temp.setAutoRemove(false);
-    return done();
-}
-
-FileOpResult renameFileNoReplace(const QString& source, const QString& target)
-{
-    if (!QFileInfo::exists(source))
-        return failed("The file " + shown(source) + " does not exist.");
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-        return failed("The file " + shown(target) + " already exists and was not replaced.");
-    if (!QFile::rename(source, target))
-        return failed("The file " + shown(source) + " could not be renamed to " + shown(target) + ".");
-    return done();
-}
-
 QString newFolderName(const QString& parent)
 {
     const QDir dir(QDir::fromNativeSeparators(parent));

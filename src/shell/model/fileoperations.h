@@ -1,16 +1,13 @@
 #pragma once
 
+#include "core/fileops.h"
 #include "platform/api/archive.h"
 
 #include <QString>
 
 namespace shell {
 
-struct FileOpResult
-{
-    bool ok = false;
-    QString error; // for the user; empty when ok
-};
+using core::FileOpResult;
 
 // Unpacks a ".zip" (any case) into platform::unzipTargetFolder, making the folder when it is missing
 // and extracting into it when it is there. Files there with other contents are replaced only
@@ -23,13 +20,9 @@ FileOpResult UnZipFile(const QString& zipPath, platform::Archive& archive, QStri
 // The question asked before an archive replaces `count` files of `folder` that differ from it.
 QString unzipReplaceQuestion(const QString& folder, int count);
 
-// Copies `source` to `target`, replacing a file that is there. The copy is written beside the
-// target first and renamed over it, so a failed copy leaves the old target whole. Copying a
-// file onto itself is refused (it would lose the file).
-FileOpResult copyFileReplacing(const QString& source, const QString& target);
-
-// Renames (moves) `source` to `target`; never replaces an existing target.
-FileOpResult renameFileNoReplace(const QString& source, const QString& target);
+// The single-file copy and rename of the File menu: the same as the distribution tab's.
+using core::copyFileReplacing;
+using core::renameFileNoReplace;
 
 // A name for a new folder in `parent` that is not taken yet: "New Folder", "New Folder (2)", ...
 QString newFolderName(const QString& parent);
