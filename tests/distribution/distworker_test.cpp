@@ -105,6 +105,11 @@ TEST(Worker, EveryWritableConvertRowRoundTrips)
     TempProgramFolder dir;
     const QImage picture = testsupport::photoLike(40, 30);
     ASSERT_TRUE(picture.save(dir.filePath("pic.png")));
+    // What the source allows to whom, the converted picture allows too (not the private mode its
+    // hidden working file was made with).
+    const QFileDevice::Permissions shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                            QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath("pic.png"), shared));
     dir.makeDir("out");
     int written = 0;
     for (int row = 0; row < convertFormats().size(); ++row) {
@@ -119,6 +124,8 @@ TEST(Worker, EveryWritableConvertRowRoundTrips)
         const bool fixedSize = convertFormats()[row].ext == "PCD" || convertFormats()[row].ext == "FAX";
         EXPECT_TRUE(fixedSize ? !back.isNull() : back.size() == picture.size())
             << convertFormats()[row].ext.toStdString() << error.toStdString();
+        EXPECT_EQ(QFile::permissions(plan.rows[0].target) & ~(QFileDevice::ExeOwner | QFileDevice::ExeUser), shared)
+            << convertFormats()[row].ext.toStdString();
         ++written;
     }
     EXPECT_GE(written, 15);

@@ -146,6 +146,12 @@ core::FileOpResult convertOne(const PlanRow& row, const RunSnapshot& s)
         r.error = r.diskFull ? "The disk is full - " + shown(row.target) + " could not be written." : error;
         return r;
     }
+    // The hidden file was made private; the picture gets what its source allows to whom, as a copy
+    // does, less the right to run it.
+    const QFileDevice::Permissions readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                               QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const QFileDevice::Permissions sourceRights = QFile::permissions(row.source) & readWrite;
     // A format that keeps part of the picture in a file beside it (Dr. Halo's palette) wrote that
     // under the hidden name too: it follows the picture.
     const QFileInfo written(temp.fileName());
@@ -156,8 +162,10 @@ core::FileOpResult convertOne(const PlanRow& row, const RunSnapshot& s)
         if (other.fileName() != written.fileName())
             companions.append({other.absoluteFilePath(),
                                target.absolutePath() + "/" + target.completeBaseName() + "." + other.suffix()});
+    QFile::setPermissions(temp.fileName(), sourceRights);
     auto placeCompanions = [&] {
         for (const auto& [from, to] : companions) {
+            QFile::setPermissions(from, sourceRights);
             QFile::remove(to);
             QFile::rename(from, to);
         }
