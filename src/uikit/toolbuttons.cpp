@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
 
@@ -35,6 +36,18 @@ void dimWhenMenuCloses(QAbstractButton* button, QMenu* menu)
             }
         });
     });
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const char* hint,
+                        QStyle::StandardPixmap icon)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setToolTip(QString::fromUtf8(hint));
+    if (icon != QStyle::SP_CustomBase)
+        b->setIcon(parent->style()->standardIcon(icon));
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
 }
 
 } // namespace uikit

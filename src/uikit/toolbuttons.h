@@ -5,6 +5,9 @@
 class QAbstractButton;
 class QAction;
 class QMenu;
+class QPushButton;
+class QString;
+class QWidget;
 class QToolBar;
 
 namespace uikit {
@@ -22,6 +25,11 @@ struct ToolButtonSpec
 };
 
 QAction* addToolButton(QToolBar* bar, const ToolButtonSpec& spec);
+
+// A button of a tab's panel: object name, caption, hint and an optional standard icon. Reached by
+// Tab, not by a click, so clicking it leaves the focus where the person was typing.
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const char* hint,
+                        QStyle::StandardPixmap icon = QStyle::SP_CustomBase);
 
 // A button that opens `menu`: the mouse leaves the button for the menu (and often for a dialog
 // the menu opens), so the button never hears that it left and would stay lit. This tells it

@@ -8,6 +8,7 @@
 #include "core/programfolder.h"
 #include "uikit/gradientpanel.h"
 #include "uikit/prompter.h"
+#include "uikit/toolbuttons.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -37,17 +38,7 @@ namespace organizer {
 
 namespace {
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const char* hint,
-                        QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(QString::fromUtf8(hint));
-    if (icon != QStyle::SP_CustomBase)
-        b->setIcon(parent->style()->standardIcon(icon));
-    b->setFocusPolicy(Qt::TabFocus);
-    return b;
-}
+using uikit::makeButton;
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
 {

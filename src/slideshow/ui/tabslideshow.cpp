@@ -10,6 +10,7 @@
 #include "slideshow/ui/slsrun.h"
 #include "uikit/gradientpanel.h"
 #include "uikit/prompter.h"
+#include "uikit/toolbuttons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,19 +33,9 @@ namespace slideshow {
 
 namespace {
 
-constexpr int kPositionRole = Qt::UserRole;
+using uikit::makeButton;
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const char* hint,
-                        QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(QString::fromUtf8(hint));
-    if (icon != QStyle::SP_CustomBase)
-        b->setIcon(parent->style()->standardIcon(icon));
-    b->setFocusPolicy(Qt::TabFocus);
-    return b;
-}
+constexpr int kPositionRole = Qt::UserRole;
 
 } // namespace
 
