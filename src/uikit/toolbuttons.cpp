@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDropEvent>
 #include <QEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -48,6 +49,34 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
         b->setIcon(parent->style()->standardIcon(icon));
     b->setFocusPolicy(Qt::TabFocus);
     return b;
+}
+
+bool takeFileListDrop(QEvent* event, const std::function<bool(const QObject*)>& fromFileList,
+                      const std::function<void(const QObject*)>& dropped)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (fromFileList && fromFileList(drag->source()))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (fromFileList && fromFileList(drop->source())) {
+            drop->acceptProposedAction();
+            dropped(drop->source());
+        } else {
+            drop->ignore();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace uikit

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QStyle>
+#include <functional>
 
 class QAbstractButton;
 class QAction;
+class QEvent;
+class QObject;
 class QMenu;
 class QPushButton;
 class QString;
@@ -35,5 +38,11 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 // the menu opens), so the button never hears that it left and would stay lit. This tells it
 // once the menu is gone, unless the mouse is back over it.
 void dimWhenMenuCloses(QAbstractButton* button, QMenu* menu);
+
+// Drag and drop onto a list that takes files only from the file browser's list: a drag is
+// accepted when `fromFileList(source)` says so, and a drop then calls `dropped(source)`. True
+// when `event` was a drag or a drop, which is then handled.
+bool takeFileListDrop(QEvent* event, const std::function<bool(const QObject*)>& fromFileList,
+                      const std::function<void(const QObject*)>& dropped);
 
 } // namespace uikit

@@ -8,17 +8,20 @@
 #include "support/signalwait.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using distribution::Operation;
@@ -90,6 +93,17 @@ TEST(DistributeTab, AddDragAndAutoModeTakeFilesFromTheFileList)
     EXPECT_EQ(p.names().size(), 3);
     p.tab->dropFrom(p.list->view());
     EXPECT_EQ(p.names().last(), "notes.txt");
+    // Files dragged in from outside the program are refused by the list itself.
+    QMimeData payload;
+    payload.setUrls({QUrl::fromLocalFile(p.files.filePath("song.mp3"))});
+    QWidget* target = p.tab->TreeView3->viewport();
+    QDragEnterEvent enter({5, 5}, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop({5, 5}, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_EQ(p.names().size(), 4);
 
     // Convert takes pictures only: a music file is ignored.
     QTest::mouseClick(p.tab->DSDelAllBtn, Qt::LeftButton);

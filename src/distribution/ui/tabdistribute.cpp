@@ -289,26 +289,9 @@ void TTabDistribute1::showPlan(const Plan& plan)
 bool TTabDistribute1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == TreeView3->viewport()) {
+        if (uikit::takeFileListDrop(event, m_host.isFileListDrag, [this](const QObject* source) { dropFrom(source); }))
+            return true;
         switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (m_host.isFileListDrag && m_host.isFileListDrag(drag->source()))
-                drag->acceptProposedAction();
-            else
-                drag->ignore();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (m_host.isFileListDrag && m_host.isFileListDrag(drop->source())) {
-                drop->acceptProposedAction();
-                dropFrom(drop->source());
-            } else {
-                drop->ignore();
-            }
-            return true;
-        }
         case QEvent::MouseButtonDblClick:
             QMetaObject::invokeMethod(
                 this,

@@ -384,27 +384,9 @@ void TTabSlideShow1::selectPosition(int position)
 bool TTabSlideShow1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == TreeView1->viewport()) {
+        if (uikit::takeFileListDrop(event, m_host.isFileListDrag, [this](const QObject* source) { dropFrom(source); }))
+            return true;
         switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            const bool fromList = m_host.isFileListDrag && m_host.isFileListDrag(drag->source());
-            if (fromList)
-                drag->acceptProposedAction();
-            else
-                drag->ignore();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (m_host.isFileListDrag && m_host.isFileListDrag(drop->source())) {
-                drop->acceptProposedAction();
-                dropFrom(drop->source());
-            } else {
-                drop->ignore();
-            }
-            return true;
-        }
         case QEvent::MouseButtonDblClick:
             QMetaObject::invokeMethod(
                 this, [this] { TreeView1DblClick(); }, Qt::QueuedConnection);
