@@ -91,7 +91,7 @@ TEST_F(HelpWindow, OneWindowFollowedLinksStayBackForwardAndHome)
     EXPECT_EQ(help->loadCount(), loads);
 
     // A followed link survives coming back to the main window and to the help window.
-    clickElement(help->WebBrowser1, "next");
+    EXPECT_TRUE(clickUntil(help->WebBrowser1, "next", [&] { return help->shownFile() == p.helpFile("Second.htm"); }));
     ASSERT_TRUE(p.shows(p.helpFile("Second.htm")));
     EXPECT_TRUE(waitUntil([&] { return help->windowTitle() == "Help with Second page"; }));
     QApplication::setActiveWindow(p.w.get());

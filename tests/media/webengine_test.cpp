@@ -54,6 +54,15 @@ QString navigates(TTabDocument1* tab, const std::function<void()>& start)
     return navigated.last().at(0).toString();
 }
 
+// Where a person's click on the element `id` took the tab.
+QString navigatesByClick(TTabDocument1* tab, const QString& id)
+{
+    QSignalSpy navigated(tab, &TTabDocument1::navigated);
+    if (!clickUntil(tab->WebBrowser1, id, [&] { return !navigated.isEmpty(); }))
+        return "(no navigation)";
+    return navigated.last().at(0).toString();
+}
+
 // The text view's text once the tab has put it there (a page's source comes later).
 QString toggledText(TTabDocument1* tab)
 {
@@ -284,7 +293,7 @@ TEST_F(WebDocumentTab, AddressesLinksHistoryAndTheToggleOnTheLoopbackServer)
     p.tab->TogglebetweenDocumentandSource1Click();
 
     // A followed link: the toggle shows the page now shown.
-    EXPECT_EQ(navigates(p.tab, [&] { clickElement(p.tab->WebBrowser1, "next"); }), server->url("b.htm"));
+    EXPECT_EQ(navigatesByClick(p.tab, "next"), server->url("b.htm"));
     EXPECT_EQ(p.tab->CMBLIST->currentText(), server->url("b.htm"));
     const QString linked = toggledText(p.tab);
     EXPECT_TRUE(linked.contains("B-PAGE-MARKER"));
@@ -297,7 +306,7 @@ TEST_F(WebDocumentTab, AddressesLinksHistoryAndTheToggleOnTheLoopbackServer)
     EXPECT_EQ(navigates(p.tab, [&] { p.tab->GoBack1Click(); }), server->url("a.htm"));
 
     // A link for a new window opens in place.
-    EXPECT_EQ(navigates(p.tab, [&] { clickElement(p.tab->WebBrowser1, "popup"); }), server->url("c.htm"));
+    EXPECT_EQ(navigatesByClick(p.tab, "popup"), server->url("c.htm"));
     EXPECT_EQ(p.tab->WebBrowser1->url(), QUrl(server->url("c.htm")));
 
     // An internet address through the open routine: its text is its source, not the earlier file's.

@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <QVariant>
+#include <functional>
 #include <gtest/gtest.h>
 
 // Helpers for tests that drive a page in the real browser engine.
@@ -38,4 +39,19 @@ inline void clickElement(media::web::WebView* view, const QString& id)
         target = target->focusProxy();
     ASSERT_TRUE(target);
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(int(box[0].toDouble() * zoom), int(box[1].toDouble() * zoom)));
+}
+
+// Clicks `id` until `arrived()`: the engine drops input that comes before it has drawn the page it
+// has just loaded, as a person clicking too early finds, and the person clicks again. No second
+// click once the element is gone (its page was left after all).
+inline bool clickUntil(media::web::WebView* view, const QString& id, const std::function<bool()>& arrived)
+{
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        if (attempt > 0 && !js(view, QString("!!document.getElementById('%1')").arg(id)).toBool())
+            return testsupport::waitUntil(arrived, 30000);
+        clickElement(view, id);
+        if (testsupport::waitUntil(arrived, 5000))
+            return true;
+    }
+    return false;
 }
