@@ -20,28 +20,20 @@ BUILD=$(realpath "$1")
 LUMORA_IMG="$BUILD/Lumora4/lumora-img"
 COUNT="${2:-200}"
 HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=peers.sh
+source "$HERE/peers.sh"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/lumora-orprint-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 PICS="$WORK/pictures"
 mkdir -p "$PICS"
 echo "Making $COUNT pictures of 4000 x 3000 ..." >&2
-cc -O2 -o "$WORK/makephoto" "$HERE/makephoto.c" -lm
-"$WORK/makephoto" 4000 3000 >"$WORK/photo.ppm"
-for q in $(seq 0 19); do
-  "$LUMORA_IMG" convert "$WORK/photo.ppm" "$WORK/q$q.jpg" --quality $((5 + q)) >/dev/null
-done
-rm -f "$WORK/photo.ppm"
-for i in $(seq 1 "$COUNT"); do
-  cp "$WORK/q$((i % 20)).jpg" "$(printf '%s/IMG_%04d.JPG' "$PICS" "$i")"
-done
-rm -f "$WORK"/q*.jpg
+make_photo_set "$WORK" "$PICS" "$COUNT" "$LUMORA_IMG"
 cat "$PICS"/*.JPG >/dev/null
 
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$BUILD/bench/organizer_print_latency" "$PICS" "$WORK/album.pdf"
 echo "pages $(pdfinfo "$WORK/album.pdf" | awk '/^Pages:/ {print $2}')"
 
-source "$HERE/peers.sh"
 install_peers graphicsmagick
 if command -v gm >/dev/null; then
   t0=$(date +%s.%N)

@@ -33,16 +33,7 @@ PICS="$WORK/pictures"
 mkdir -p "$PICS"
 
 echo "Making $COUNT pictures of 4000 x 3000 ..." >&2
-cc -O2 -o "$WORK/makephoto" "$HERE/makephoto.c" -lm
-"$WORK/makephoto" 4000 3000 >"$WORK/photo.ppm"
-for q in $(seq 0 19); do
-  "$LUMORA_IMG" convert "$WORK/photo.ppm" "$WORK/q$q.jpg" --quality $((5 + q)) >/dev/null
-done
-rm -f "$WORK/photo.ppm"
-for i in $(seq 1 "$COUNT"); do
-  cp "$WORK/q$((i % 20)).jpg" "$(printf '%s/IMG_%04d.JPG' "$PICS" "$i")"
-done
-rm -f "$WORK"/q*.jpg
+make_photo_set "$WORK" "$PICS" "$COUNT" "$LUMORA_IMG"
 # Both tools read the files from memory, never from the disk.
 cat "$PICS"/*.JPG >/dev/null
 

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace uikit {
@@ -36,6 +38,16 @@ QHBoxLayout* addButtonRow(QWidget* parent, std::initializer_list<ButtonSpec> but
         *b.slot = button;
     }
     return row;
+}
+
+QScrollArea* addScrolledPanel(QSplitter* splitter, QWidget* panel)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(panel);
+    splitter->addWidget(scroll);
+    return scroll;
 }
 
 } // namespace uikit

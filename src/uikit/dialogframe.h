@@ -5,6 +5,9 @@
 
 class QDialog;
 class QHBoxLayout;
+class QScrollArea;
+class QSplitter;
+class QWidget;
 
 namespace uikit {
 
@@ -27,5 +30,9 @@ struct ButtonSpec
 // dialog did not make the default; with `firstIsDefault` the first button is the default.
 QHBoxLayout* addButtonRow(QWidget* parent, std::initializer_list<ButtonSpec> buttons, bool firstIsDefault = true,
                           int minimumWidth = 80);
+
+// `panel` added to `splitter` inside a frameless scroll area, so that a tab's panels of many
+// controls never make the main window wider or taller than its default size.
+QScrollArea* addScrolledPanel(QSplitter* splitter, QWidget* panel);
 
 } // namespace uikit

@@ -6,6 +6,7 @@
 #include "core/colorvalue.h"
 #include "core/filekinds.h"
 #include "core/programfolder.h"
+#include "uikit/dialogframe.h"
 #include "uikit/gradientpanel.h"
 #include "uikit/prompter.h"
 #include "uikit/toolbuttons.h"
@@ -80,14 +81,8 @@ TTabOrganize1::TTabOrganize1(core::TGlobals& g, uikit::Prompter& prompter, QWidg
     buildRight();
     // In scroll areas the panels no longer make the main window wider than its default size
     // (every tab form is made at start-up).
-    for (QWidget* panel : {static_cast<QWidget*>(Panel1), Frame2}) {
-        auto* scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(panel);
-        Splitter1->addWidget(scroll);
-        m_frame2Scroll = scroll; // the last: Frame2's
-    }
+    uikit::addScrolledPanel(Splitter1, Panel1);
+    m_frame2Scroll = uikit::addScrolledPanel(Splitter1, Frame2);
     Splitter1->setStretchFactor(0, 3);
     Splitter1->setStretchFactor(1, 2);
     // The program folder's pictures of the kinds; the style's where they are missing.

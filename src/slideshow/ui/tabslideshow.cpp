@@ -8,6 +8,7 @@
 #include "slideshow/ui/radiogroup.h"
 #include "slideshow/ui/slidepreview.h"
 #include "slideshow/ui/slsrun.h"
+#include "uikit/dialogframe.h"
 #include "uikit/gradientpanel.h"
 #include "uikit/prompter.h"
 #include "uikit/toolbuttons.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -55,13 +55,8 @@ TTabSlideShow1::TTabSlideShow1(core::TGlobals& g, uikit::Prompter& prompter, QWi
     buildRight();
     // The panels hold many controls side by side; in scroll areas they no longer make the main
     // window wider than its default size (every tab form is made at start-up).
-    for (QWidget* panel : {static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame2)}) {
-        auto* scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(panel);
-        Splitter1->addWidget(scroll);
-    }
+    uikit::addScrolledPanel(Splitter1, Frame1);
+    uikit::addScrolledPanel(Splitter1, Frame2);
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 1);
     askPaint = [this](const PaintChoice& choice, bool multiple, const QImage& preview) {
