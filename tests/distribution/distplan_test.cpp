@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 
 using namespace distribution;
@@ -248,11 +249,19 @@ TEST(Plan, DateTokenFromExifElseModificationTime)
     ASSERT_TRUE(plain.setFileTime(QDateTime(QDate(2021, 3, 2), QTime(8, 0)), QFileDevice::FileModificationTime));
     plain.close();
 
-    auto taken = [](const QString& path) { return imaging::captureTime(path); };
-    const Plan plan = makePlan({Operation::Rename,
-                                {dir.filePath("exif.jpg"), dir.filePath("plain.jpg")},
-                                dir.filePath("Trip {date} {time} *"),
-                                0,
-                                taken});
-    EXPECT_EQ(targetNames(plan), (QStringList{"Trip 2019-07-14 09-08-07 1.jpg", "Trip 2021-03-02 08-00-00 2.jpg"}));
+    // Read through the tab's cache: a photo whose date changes on disk is read again.
+    auto times = std::make_shared<CaptureTimes>();
+    auto taken = [times](const QString& path) { return (*times)(path); };
+    const PlanInput input{Operation::Rename,
+                          {dir.filePath("exif.jpg"), dir.filePath("plain.jpg")},
+                          dir.filePath("Trip {date} {time} *"),
+                          0,
+                          taken};
+    EXPECT_EQ(targetNames(makePlan(input)),
+              (QStringList{"Trip 2019-07-14 09-08-07 1.jpg", "Trip 2021-03-02 08-00-00 2.jpg"}));
+    ASSERT_EQ(QProcess::execute(
+                  "exiv2", {"-M", "set Exif.Photo.DateTimeOriginal 2020:01:02 03:04:05", dir.filePath("exif.jpg")}),
+              0);
+    EXPECT_EQ(targetNames(makePlan(input)),
+              (QStringList{"Trip 2020-01-02 03-04-05 1.jpg", "Trip 2021-03-02 08-00-00 2.jpg"}));
 }

@@ -3,11 +3,13 @@
 #include "core/filekinds.h"
 #include "core/fileops.h"
 #include "imaging/codecs/codecs.h"
+#include "imaging/codecs/metadata.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -456,6 +458,23 @@ qint64 bytesToWrite(const Plan& plan)
         total += row.bytes;
     }
     return total;
+}
+
+QDateTime CaptureTimes::operator()(const QString& path)
+{
+    const QFileInfo info(path);
+    const QDateTime modified = info.lastModified();
+    const qint64 size = info.size();
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto known = m_entries.constFind(path);
+        if (known != m_entries.constEnd() && known->modified == modified && known->size == size)
+            return known->taken;
+    }
+    const QDateTime taken = imaging::captureTime(path);
+    QMutexLocker lock(&m_mutex);
+    m_entries.insert(path, {modified, size, taken});
+    return taken;
 }
 
 } // namespace distribution

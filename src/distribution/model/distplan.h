@@ -5,7 +5,9 @@
 // and the worker carries out exactly these rows.
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,6 +36,25 @@ struct PlanInput
     // When a file was taken: EXIF DateTimeOriginal, else its modification time. Read off the user
     // interface thread; unset makes the rename tokens fall back to the modification time.
     std::function<QDateTime(const QString&)> takenAt;
+};
+
+// Capture times (EXIF DateTimeOriginal) as last read, by path: a rename pattern is worked out
+// again at every pause in typing, and each photo's header is read once, not each time. A file
+// changed since (modification time or size) is read again. Safe to use from several threads.
+class CaptureTimes
+{
+public:
+    QDateTime operator()(const QString& path);
+
+private:
+    struct Entry
+    {
+        QDateTime modified;
+        qint64 size = -1;
+        QDateTime taken;
+    };
+    QMutex m_mutex;
+    QHash<QString, Entry> m_entries;
 };
 
 enum class RowAction {

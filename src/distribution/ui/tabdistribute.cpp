@@ -4,7 +4,6 @@
 
 #include "core/filekinds.h"
 #include "core/programfolder.h"
-#include "imaging/codecs/metadata.h"
 #include "platform/api/archive.h"
 #include "uikit/gradientpanel.h"
 #include "uikit/prompter.h"
@@ -30,12 +29,6 @@ namespace distribution {
 namespace {
 
 using uikit::makeButton;
-
-QDateTime takenAt(const QString& path)
-{
-    const QDateTime taken = imaging::captureTime(path);
-    return taken.isValid() ? taken : QFileInfo(path).lastModified();
-}
 
 } // namespace
 
@@ -233,7 +226,7 @@ PlanInput TTabDistribute1::planInput() const
     input.location = DSText1->text().trimmed();
     input.formatRow = CMBCNVTYPE->currentIndex();
     if (m_op == Operation::Rename && (input.location.contains("{date}") || input.location.contains("{time}")))
-        input.takenAt = takenAt;
+        input.takenAt = [times = m_captureTimes](const QString& path) { return (*times)(path); };
     return input;
 }
 

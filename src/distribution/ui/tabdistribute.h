@@ -132,6 +132,8 @@ private:
     int m_shownGeneration = -1;
     QTimer m_planTimer;
     QFutureWatcher<Plan> m_planWatcher;
+    // Shared with the plans worked out off this thread.
+    std::shared_ptr<CaptureTimes> m_captureTimes = std::make_shared<CaptureTimes>();
     int m_watchedGeneration = -1;
 };
 
