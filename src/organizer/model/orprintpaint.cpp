@@ -218,19 +218,12 @@ namespace {
 // case), and of lists after it that carry the same name, up to the first entry of another list.
 QList<PrintEntry> albumEntries(const PrintSnapshot& snapshot, const QString& album)
 {
-    auto fold = [](const QString& s) {
-        QString out = s;
-        for (QChar& c : out)
-            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                c = QChar(c.unicode() - 32);
-        return out;
-    };
     QList<const PrintList*> order; // every list in display order
     qsizetype found = -1;
     for (const PrintRoot& root : snapshot.roots)
         for (const PrintList& list : root.lists) {
-            if (found < 0 && fold(root.text.trimmed()) == fold(QStringLiteral("Photo Albums")) &&
-                fold(list.name) == fold(album))
+            if (found < 0 && foldName(root.text.trimmed()) == foldName(rootText(0)) &&
+                foldName(list.name) == foldName(album))
                 found = order.size();
             order << &list;
         }

@@ -7,8 +7,8 @@ namespace organizer {
 PrintSnapshot emptySnapshot(const QFont& titleFont)
 {
     PrintSnapshot s;
-    for (const char* text : {"Photo Albums", "Video Play List", "Music Play List"})
-        s.roots.append({QString::fromLatin1(text), {}});
+    for (int r = 0; r < kRootCount; ++r)
+        s.roots.append({rootText(r), {}});
     s.titleFont = titleFont;
     return s;
 }
