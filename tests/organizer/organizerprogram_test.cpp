@@ -18,7 +18,9 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -290,6 +292,11 @@ TEST(OrganizerProgram, PrintAndBackupWorkOnTheTabsTree)
     ASSERT_EQ(shot.roots[0].lists[0].entries.size(), 1);
     EXPECT_EQ(shot.roots[0].lists[0].entries[0].path, p.path("a.png"));
     EXPECT_EQ(shot.roots[2].lists[0].name, "Songs");
+    // Nothing changed since: the command shows the window again without writing the files.
+    const QDateTime written = QFileInfo(p.program.filePath("OrganizerD.Ini")).lastModified();
+    QTest::qWait(20);
+    printItem->trigger();
+    EXPECT_EQ(QFileInfo(p.program.filePath("OrganizerD.Ini")).lastModified(), written);
     print->CancelBtnClick();
 
     // The tab's button saves, then shows the backup window.
